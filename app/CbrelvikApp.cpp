@@ -1,0 +1,23 @@
+#include "CbrelvikApp.h"
+
+#include "CbrelvikDlg.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+CbrelvikApp::CbrelvikApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Message boxes take the program file's name, without extension, as caption.
+    setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
+    setApplicationVersion(QStringLiteral("1.0"));
+    setDesktopFileName(QStringLiteral("brelvik"));
+    setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
+}
+
+bool CbrelvikApp::InitInstance()
+{
+    CbrelvikDlg dlg;
+    dlg.DoModal();
+    return false;
+}

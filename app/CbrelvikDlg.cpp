@@ -1,0 +1,193 @@
+#include "CbrelvikDlg.h"
+
+#include "Bmi.h"
+#include "Clock.h"
+#include "ControlIds.h"
+#include "EventGuard.h"
+#include "LinkLabel.h"
+#include "LogState.h"
+#include "MessageBox.h"
+#include "NumberCheck.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+const QString CbrelvikDlg::kHeightNegative = QStringLiteral("身長データに負のデータがあります！");
+const QString CbrelvikDlg::kHeightNotNumeric = QStringLiteral("身長データに数値以外のデータがあります！");
+const QString CbrelvikDlg::kWeightNegative = QStringLiteral("体重データに負のデータがあります！");
+const QString CbrelvikDlg::kWeightNotNumeric = QStringLiteral("体重データに数値以外のデータがあります！");
+const QString CbrelvikDlg::kWeightMissing = QStringLiteral("体重データがないか、０が設定されています！");
+const QString CbrelvikDlg::kHeightMissing = QStringLiteral("身長が入力されていません！");
+const QString CbrelvikDlg::kDataErrorCaption = QStringLiteral("データエラー");
+
+namespace {
+
+// Start-up date and time, as shown in 1001.
+QString nowText(const QDateTime& now)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QString::asprintf("%4d年%02d月%02d日　%02d時%02d分", d.year(), d.month(), d.day(), t.hour(), t.minute());
+}
+
+} // namespace
+
+CbrelvikDlg::CbrelvikDlg(QWidget* parent)
+    : TemplateDialog(DialogTemplate::mainDialog(), parent)
+    , m_hIcon(QStringLiteral(":/brelvik/brelvik.png"))
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    // The widest date and time there can be.
+    setMeasureText(IDC_NOW, nowText(QDateTime(QDate(2000, 12, 28), QTime(20, 58))));
+    DoDataExchange();
+    SetUpEventTable();
+}
+
+CbrelvikDlg::~CbrelvikDlg() = default;
+
+void CbrelvikDlg::DoDataExchange()
+{
+    m_now = control<QLineEdit>(IDC_NOW);
+    m_height = control<QLineEdit>(IDC_HEIGHT);
+    m_heightShown = control<QLineEdit>(IDC_HEIGHT_SHOWN);
+    m_weight = control<QLineEdit>(IDC_WEIGHT);
+    m_weightShown = control<QLineEdit>(IDC_WEIGHT_SHOWN);
+    m_bmiShown = control<QLineEdit>(IDC_BMI_SHOWN);
+    m_prText = control<QPlainTextEdit>(IDC_PR_TEXT);
+
+    // Screen readers name each field after the labels that stand beside it.
+    m_prText->setAccessibleName(QStringLiteral("[PR]"));
+    m_now->setAccessibleName(QStringLiteral("日時"));
+    m_weight->setAccessibleName(QStringLiteral("本日の体重を記入してください（kg）"));
+    m_height->setAccessibleName(QStringLiteral("記入欄 身長（cm）"));
+    m_weightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 体重（kg）"));
+    m_heightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 身長（cm）"));
+    m_bmiShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） BMI"));
+}
+
+template <typename Handler>
+void CbrelvikDlg::guarded(Handler handler)
+{
+    EventGuard::run(this, [this, handler] { (this->*handler)(); });
+}
+
+// The event table: every event the dialog answers, and its handler.
+void CbrelvikDlg::SetUpEventTable()
+{
+    connect(m_height, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeHeight); });
+    connect(control<QPushButton>(IDC_ADD), &QPushButton::clicked, this,
+            [this] { guarded(&CbrelvikDlg::OnBnClickedAdd); });
+    connect(control<QPushButton>(IDC_FIX), &QPushButton::clicked, this,
+            [this] { guarded(&CbrelvikDlg::OnBnClickedFix); });
+    connect(control<QPushButton>(IDC_EXPORT), &QPushButton::clicked, this,
+            [this] { guarded(&CbrelvikDlg::OnBnClickedExport); });
+    connect(m_now, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeNow); });
+    connect(control<LinkLabel>(IDC_LINK), &LinkLabel::clicked, this,
+            [this] { guarded(&CbrelvikDlg::OnStnClickedLink); });
+}
+
+int CbrelvikDlg::DoModal()
+{
+    Prepare();
+    return exec();
+}
+
+void CbrelvikDlg::Prepare()
+{
+    guarded(&CbrelvikDlg::OnInitDialog);
+    // Focus starts on the first tab stop, the Close button, also when the
+    // start-up sequence was cut short.
+    control(IDCANCEL)->setFocus();
+    centre();
+}
+
+void CbrelvikDlg::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+
+    const QDateTime now = Clock::now();
+    m_now->setText(nowText(now));
+
+    LoadLastHeight();
+}
+
+void CbrelvikDlg::OnEnChangeHeight()
+{
+    const QString text = m_height->text();
+    switch (CheckNumber(text)) {
+    case NumberNegative:
+        DataError(kHeightNegative);
+        break;
+    case NumberNotNumeric:
+        DataError(kHeightNotNumeric);
+        break;
+    default:
+        break;
+    }
+    // A bad height is reported and still taken, as far as it reads as a number.
+    g_fHeight = ToSingle(ReadNumber(text));
+    m_heightShown->setText(text);
+}
+
+void CbrelvikDlg::OnBnClickedAdd()
+{
+    const QString weightText = m_weight->text();
+    switch (CheckNumber(weightText)) {
+    case NumberNegative:
+        DataError(kWeightNegative);
+        return;
+    case NumberNotNumeric:
+        DataError(kWeightNotNumeric);
+        return;
+    default:
+        break;
+    }
+    g_fWeight = ToSingle(ReadNumber(weightText));
+    if (g_fWeight == 0) {
+        DataError(kWeightMissing);
+        return;
+    }
+    m_weightShown->setText(weightText);
+    if (g_fHeight == 0) {
+        DataError(kHeightMissing);
+        return;
+    }
+    g_fBmi = ComputeBmi(g_fWeight, g_fHeight);
+    const QString bmiText = FormatBmi(g_fBmi);
+    m_bmiShown->setText(bmiText);
+    RecordToday(m_heightShown->text(), weightText, bmiText);
+}
+
+void CbrelvikDlg::OnBnClickedFix()
+{
+}
+
+void CbrelvikDlg::OnBnClickedExport()
+{
+}
+
+void CbrelvikDlg::OnEnChangeNow()
+{
+}
+
+void CbrelvikDlg::OnStnClickedLink()
+{
+}
+
+void CbrelvikDlg::LoadLastHeight()
+{
+}
+
+void CbrelvikDlg::RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText)
+{
+    Q_UNUSED(heightText);
+    Q_UNUSED(weightText);
+    Q_UNUSED(bmiText);
+}
+
+void CbrelvikDlg::DataError(const QString& text)
+{
+    MessageBox::show(this, kDataErrorCaption, text, MessageBox::Icon::Error);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TemplateDialog.h"
+
+#include <QIcon>
+
+#include <optional>
+
+class FileError;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class LinkLabel;
+
+// The main window: the promotion panel, the entry of today's height and
+// weight, the figures of today and the export of the log.
+class CbrelvikDlg : public TemplateDialog
+{
+    Q_OBJECT
+public:
+    explicit CbrelvikDlg(QWidget* parent = nullptr);
+    ~CbrelvikDlg() override;
+
+    // Prepares the dialog as before its first showing, then runs it modally.
+    int DoModal();
+    // The start-up sequence under the event guard, and the placing on screen.
+    void Prepare();
+
+    // Event handlers; the event table connects each to its event.
+    void OnInitDialog();
+    void OnEnChangeHeight();
+    void OnBnClickedAdd();
+    void OnBnClickedFix();
+    void OnBnClickedExport();
+    void OnEnChangeNow();
+    void OnStnClickedLink();
+
+    void LoadLastHeight();
+    void RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText);
+
+    // The six data error messages.
+    static const QString kHeightNegative;
+    static const QString kHeightNotNumeric;
+    static const QString kWeightNegative;
+    static const QString kWeightNotNumeric;
+    static const QString kWeightMissing;
+    static const QString kHeightMissing;
+    static const QString kDataErrorCaption;
+
+private:
+    void DoDataExchange();
+    void SetUpEventTable();
+    template <typename Handler>
+    void guarded(Handler handler);
+    void DataError(const QString& text);
+
+    QIcon m_hIcon;
+    QLineEdit* m_now = nullptr;          // 1001
+    QLineEdit* m_height = nullptr;       // 1005
+    QLineEdit* m_heightShown = nullptr;  // 1007
+    QLineEdit* m_weight = nullptr;       // 1002
+    QLineEdit* m_weightShown = nullptr;  // 1006
+    QLineEdit* m_bmiShown = nullptr;     // 1008
+    QPlainTextEdit* m_prText = nullptr;  // 1000
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FileError.h"
+#include "InternetError.h"
+#include "MessageBox.h"
+
+#include <new>
+
+class QWidget;
+
+// Runs one event handler so that no exception reaches Qt: a file or Internet
+// error, or anything else, is shown in an application box and the rest of the
+// handler is skipped, with the dialog left open.
+class EventGuard
+{
+public:
+    template <typename Handler>
+    static bool run(QWidget* owner, Handler&& handler) noexcept
+    {
+        try {
+            handler();
+            return true;
+        } catch (const FileError& e) {
+            report(owner, fileErrorText(e));
+        } catch (const InternetError& e) {
+            report(owner, internetErrorText(e));
+        } catch (const std::bad_alloc&) {
+            report(owner, outOfMemoryText());
+        } catch (...) {
+            report(owner, unexpectedErrorText());
+        }
+        return false;
+    }
+
+    static QString fileErrorText(const FileError& e);
+    static QString internetErrorText(const InternetError& e);
+    static QString outOfMemoryText();
+    static QString unexpectedErrorText();
+
+private:
+    static void report(QWidget* owner, const QString& text) noexcept;
+};

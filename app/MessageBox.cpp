@@ -1,0 +1,50 @@
+#include "MessageBox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace {
+MessageBox::Recorder* s_recorder = nullptr;
+}
+
+MessageBox::Recorder::Recorder()
+{
+    Q_ASSERT(!s_recorder);
+    s_recorder = this;
+}
+
+MessageBox::Recorder::~Recorder()
+{
+    s_recorder = nullptr;
+}
+
+void MessageBox::show(QWidget* owner, const QString& caption, const QString& text, Icon icon)
+{
+    if (s_recorder) {
+        s_recorder->shown.append({owner, caption, text, icon});
+        return;
+    }
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    // A label would draw the CR of CR LF as a stray glyph.
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setTextFormat(Qt::PlainText);
+    box.setStandardButtons(QMessageBox::Ok);
+    switch (icon) {
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    box.exec();
+}
+
+void MessageBox::showApp(QWidget* owner, const QString& text, Icon icon)
+{
+    show(owner, QCoreApplication::applicationName(), text, icon);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// Every message box of the program goes through here, so that tests can see
+// exactly what would have been shown instead of blocking on a modal box.
+class MessageBox
+{
+public:
+    enum class Icon { Error, Warning, Information };
+
+    struct Shown {
+        QPointer<QWidget> owner;
+        QString caption;
+        QString text;
+        Icon icon;
+    };
+
+    // Modal box with one OK button. Line breaks in text may be CR LF.
+    static void show(QWidget* owner, const QString& caption, const QString& text, Icon icon);
+
+    // A box owned by the application: its caption is the application's name.
+    static void showApp(QWidget* owner, const QString& text, Icon icon);
+
+    // While a Recorder lives, boxes are recorded and answered with OK at once.
+    class Recorder
+    {
+    public:
+        Recorder();
+        ~Recorder();
+        Recorder(const Recorder&) = delete;
+        Recorder& operator=(const Recorder&) = delete;
+
+        QList<Shown> shown;
+    };
+};

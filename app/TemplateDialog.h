@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DialogTemplate.h"
+#include "DialogUnits.h"
+
+#include <QDialog>
+#include <QList>
+
+// A dialog built from a template in dialog units, behaving as a Windows
+// dialog does: Enter presses the push button that has the focus, else the
+// default button, else gives the OK command; Escape gives the Cancel command;
+// buttons 1 and 2 are OK and Cancel.
+class TemplateDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+
+    QWidget* control(int id) const;
+    template <typename T>
+    T* control(int id) const
+    {
+        return qobject_cast<T*>(control(id));
+    }
+    const QList<QWidget*>& templateControls() const { return m_controls; }
+    const DialogUnits& units() const { return m_units; }
+
+    // The font the template asks for, or an installed Japanese font instead.
+    static QFont dialogFont();
+
+    // Centred over owner, or on its screen when there is none.
+    void centre(QWidget* owner = nullptr);
+
+    // Whether every text fits its control at the current layout.
+    bool textsFit() const;
+
+    // The longest text the program will put into a field, so that the layout
+    // leaves room to read it whole.
+    void setMeasureText(int id, const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void layOutControls();
+    bool textsFit(const DialogUnits& units) const;
+
+    const DialogTemplate& m_template;
+    QList<QWidget*> m_controls; // template order
+    DialogUnits m_units;
+};

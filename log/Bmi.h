@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// BMI = weight / ((height / 100) * (height / 100)), worked in double precision
+// from the single-precision inputs and stored back in single precision, so the
+// figure matches what earlier versions of the program wrote into the log.
+float ComputeBmi(float weightKg, float heightCm);
+
+// "%4.3f" with a full stop, whatever the user's locale.
+QString FormatBmi(float bmi);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// A failure of the HTTP client itself, outside a page fetch's own handling.
+class InternetError : public std::exception
+{
+public:
+    InternetError(int number, QString description)
+        : m_number(number)
+        , m_description(std::move(description))
+        , m_what(m_description.toUtf8())
+    {
+    }
+
+    int number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_number;
+    QString m_description;
+    QByteArray m_what;
+};
