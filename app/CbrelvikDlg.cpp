@@ -1,6 +1,7 @@
 #include "CbrelvikDlg.h"
 
 #include "Bmi.h"
+#include "CAboutDlg.h"
 #include "Clock.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
@@ -8,6 +9,10 @@
 #include "LogState.h"
 #include "MessageBox.h"
 #include "NumberCheck.h"
+#include "WindowMenu.h"
+
+#include <QContextMenuEvent>
+#include <QShortcut>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +25,7 @@ const QString CbrelvikDlg::kWeightNotNumeric = QStringLiteral("体重データ�
 const QString CbrelvikDlg::kWeightMissing = QStringLiteral("体重データがないか、０が設定されています！");
 const QString CbrelvikDlg::kHeightMissing = QStringLiteral("身長が入力されていません！");
 const QString CbrelvikDlg::kDataErrorCaption = QStringLiteral("データエラー");
+const QString CbrelvikDlg::kAboutMenuText = QStringLiteral("バージョン情報 brelvik(&A)...");
 
 namespace {
 
@@ -36,6 +42,7 @@ QString nowText(const QDateTime& now)
 CbrelvikDlg::CbrelvikDlg(QWidget* parent)
     : TemplateDialog(DialogTemplate::mainDialog(), parent)
     , m_hIcon(QStringLiteral(":/brelvik/brelvik.png"))
+    , m_windowMenu(new WindowMenu(this))
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -86,6 +93,12 @@ void CbrelvikDlg::SetUpEventTable()
     connect(m_now, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeNow); });
     connect(control<LinkLabel>(IDC_LINK), &LinkLabel::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnStnClickedLink); });
+    connect(m_windowMenu, &WindowMenu::command, this,
+            [this](unsigned id) { EventGuard::run(this, [this, id] { OnSysCommand(id); }); });
+    // The window manager keeps its own menu to itself, so Alt+Space opens ours.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(); });
 }
 
 int CbrelvikDlg::DoModal()
@@ -105,6 +118,11 @@ void CbrelvikDlg::Prepare()
 
 void CbrelvikDlg::OnInitDialog()
 {
+    if (m_windowMenu && !kAboutMenuText.isEmpty()) {
+        m_windowMenu->appendSeparator();
+        m_windowMenu->appendItem(IDM_ABOUTBOX, kAboutMenuText);
+    }
+
     setWindowIcon(m_hIcon);
 
     const QDateTime now = Clock::now();
@@ -174,6 +192,36 @@ void CbrelvikDlg::OnEnChangeNow()
 
 void CbrelvikDlg::OnStnClickedLink()
 {
+}
+
+void CbrelvikDlg::OnSysCommand(unsigned nID)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.DoModal();
+        return;
+    }
+    switch (nID & 0xFFF0) {
+    case WindowMenu::SC_MINIMIZE:
+        showMinimized();
+        break;
+    case WindowMenu::SC_CLOSE:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void CbrelvikDlg::ShowWindowMenu(const QPoint& globalPos)
+{
+    m_windowMenu->popup(globalPos.isNull() ? mapToGlobal(QPoint(0, 0)) : globalPos);
+}
+
+void CbrelvikDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only the dialog's own background: fields keep their own menus.
+    ShowWindowMenu(event->globalPos());
 }
 
 void CbrelvikDlg::LoadLastHeight()

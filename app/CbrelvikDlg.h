@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class LinkLabel;
+class WindowMenu;
 
 // The main window: the promotion panel, the entry of today's height and
 // weight, the figures of today and the export of the log.
@@ -34,6 +35,7 @@ public:
     void OnBnClickedExport();
     void OnEnChangeNow();
     void OnStnClickedLink();
+    void OnSysCommand(unsigned nID);
 
     void LoadLastHeight();
     void RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText);
@@ -46,6 +48,15 @@ public:
     static const QString kWeightMissing;
     static const QString kHeightMissing;
     static const QString kDataErrorCaption;
+    // The window menu's About item.
+    static const QString kAboutMenuText;
+
+    WindowMenu* windowMenu() const { return m_windowMenu; }
+    // Opens the window menu at pos, or under the title when pos is null.
+    void ShowWindowMenu(const QPoint& globalPos = QPoint());
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void DoDataExchange();
@@ -62,4 +73,5 @@ private:
     QLineEdit* m_weightShown = nullptr;  // 1006
     QLineEdit* m_bmiShown = nullptr;     // 1008
     QPlainTextEdit* m_prText = nullptr;  // 1000
+    WindowMenu* m_windowMenu = nullptr;
 };

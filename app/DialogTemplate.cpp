@@ -40,3 +40,21 @@ const DialogTemplate& DialogTemplate::mainDialog()
     };
     return t;
 }
+
+const DialogTemplate& DialogTemplate::aboutBox()
+{
+    using K = ControlTemplate::Kind;
+    using S = ControlTemplate::Style;
+    static const DialogTemplate t{
+        IDD_ABOUTBOX,
+        QStringLiteral("バージョン情報 brelvik"),
+        QSize(235, 55),
+        {
+            {IDC_STATIC, K::Icon, QRect(11, 17, 20, 20), QString(), 0},
+            {IDC_STATIC, K::Label, QRect(40, 10, 119, 8), QStringLiteral("brelvik Version 1.0"), S::NoPrefix},
+            {IDC_STATIC, K::Label, QRect(40, 25, 119, 8), QStringLiteral("Copyright (C) 2026 brelvik"), 0},
+            {IDOK, K::PushButton, QRect(178, 7, 50, 16), QStringLiteral("OK"), S::TabStop | S::DefaultButton},
+        },
+    };
+    return t;
+}

@@ -8,7 +8,7 @@
 // A dialog laid out in dialog units, as the window was designed: one entry per
 // control, in template order (which is also the order of creation and of Tab).
 struct ControlTemplate {
-    enum class Kind { PushButton, GroupBox, MultiLineEdit, Edit, Label, LinkLabel };
+    enum class Kind { PushButton, GroupBox, MultiLineEdit, Edit, Label, LinkLabel, Icon };
     enum Style : unsigned {
         TabStop = 1u << 0,
         ReadOnly = 1u << 1,
@@ -32,4 +32,5 @@ struct DialogTemplate {
     QList<ControlTemplate> controls;
 
     static const DialogTemplate& mainDialog();
+    static const DialogTemplate& aboutBox();
 };

@@ -112,6 +112,13 @@ void TemplateDialog::createControls()
             widget = label;
             break;
         }
+        case Kind::Icon: {
+            auto* label = new QLabel(this);
+            label->setPixmap(QPixmap(QStringLiteral(":/brelvik/brelvik.png")));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
         case Kind::LinkLabel: {
             auto* label = new LinkLabel(c.text, this);
             label->setTextFormat(Qt::PlainText);
@@ -129,7 +136,8 @@ void TemplateDialog::createControls()
         widget->setProperty("controlId", c.id);
         if (c.style & ControlTemplate::Hidden)
             widget->hide();
-        if (!(c.style & ControlTemplate::TabStop) && c.kind != Kind::GroupBox && c.kind != Kind::Label)
+        if (!(c.style & ControlTemplate::TabStop) && c.kind != Kind::GroupBox && c.kind != Kind::Label
+            && c.kind != Kind::Icon)
             widget->setFocusPolicy(Qt::ClickFocus);
         m_controls.append(widget);
     }
@@ -202,6 +210,7 @@ bool TemplateDialog::textsFit(const DialogUnits& units) const
             break;
         }
         case Kind::MultiLineEdit:
+        case Kind::Icon:
             break;
         }
     }

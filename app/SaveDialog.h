@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// The save dialog, behind a seam so that tests answer it.
+class SaveDialog
+{
+public:
+    struct Request {
+        QPointer<QWidget> owner;
+        QString suggestedName;
+        QString filter;
+        QString defaultSuffix;
+    };
+
+    // Asks where to save; an empty result means the user cancelled. The
+    // dialog itself asks before an existing file is replaced.
+    static QString getSaveFileName(QWidget* owner, const QString& suggestedName, const QString& filter,
+                                   const QString& defaultSuffix);
+
+    // While an Answerer lives, each request is recorded and answered with the
+    // next of answers (cancel when none is left).
+    class Answerer
+    {
+    public:
+        explicit Answerer(QStringList answers = {});
+        ~Answerer();
+        Answerer(const Answerer&) = delete;
+        Answerer& operator=(const Answerer&) = delete;
+
+        QStringList answers;
+        QList<Request> requests;
+    };
+};

@@ -1,0 +1,36 @@
+# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Sourced, not run.
+
+BRELVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BRELVIK_BUILD="$BRELVIK_ROOT/build"
+
+# Installs the Debian packages given that are not installed yet.
+brelvik_need_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "These packages are missing. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
+
+BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-ipaexfont-gothic python3)
+
+# Configures once, then rebuilds only what changed.
+brelvik_build() {
+    if [ ! -f "$BRELVIK_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$BRELVIK_ROOT" -B "$BRELVIK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
+    cmake --build "$BRELVIK_BUILD" --parallel
+}
