@@ -1,0 +1,27 @@
+#pragma once
+
+#include "InternetError.h"
+#include "PageFetcher.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Fetches one promotion page at start-up: kind 0 the text page into
+// g_strPrText, kind 1 the link page into g_strLinkUrl. Returns 0 when the body
+// was read, -2 when the server answered with a status other than 200 (the
+// target stays empty, nothing is shown), -1 after an Internet error (shown
+// once through showWarning, the part received kept) or for any other kind.
+int FetchPage(int kind, const std::function<void(const QString&)>& showWarning);
+
+// The same for any address and target: empties target, then fetches url
+// into it with fetcher.
+int FetchPageInto(const QUrl& url, QByteArray& target,
+                  const std::function<void(const QString&)>& showWarning,
+                  const PageFetcher& fetcher = PageFetcher());
+
+// The warning shown for an Internet error during a fetch: the error number
+// and at most 511 bytes (UTF-8) of its description.
+QString FetchWarningText(const InternetError& error);
