@@ -5,10 +5,19 @@
 #include "Clock.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
+#include "FetchPage.h"
+#include "LinkPolicy.h"
+#include "LogExport.h"
+#include "LogRecord.h"
 #include "LinkLabel.h"
 #include "LogState.h"
 #include "MessageBox.h"
 #include "NumberCheck.h"
+#include "PromoState.h"
+#include "PromoText.h"
+#include "SaveDialog.h"
+#include "UrlOpener.h"
+#include "WeightLogFile.h"
 #include "WindowMenu.h"
 
 #include <QContextMenuEvent>
@@ -83,6 +92,9 @@ void CbrelvikDlg::guarded(Handler handler)
 // The event table: every event the dialog answers, and its handler.
 void CbrelvikDlg::SetUpEventTable()
 {
+    // Qt asks no colour per paint: each control's colours are settled once.
+    for (QWidget* child : templateControls())
+        OnCtlColor(child);
     connect(m_height, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeHeight); });
     connect(control<QPushButton>(IDC_ADD), &QPushButton::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnBnClickedAdd); });
@@ -124,6 +136,11 @@ void CbrelvikDlg::OnInitDialog()
     }
 
     setWindowIcon(m_hIcon);
+
+    const auto warn = [this](const QString& text) { MessageBox::showApp(this, text, MessageBox::Icon::Warning); };
+    FetchPage(0, warn);
+    m_prText->setPlainText(PromoTextLines(g_strPrText).join(u'\n'));
+    FetchPage(1, warn);
 
     const QDateTime now = Clock::now();
     m_now->setText(nowText(now));
@@ -184,6 +201,14 @@ void CbrelvikDlg::OnBnClickedFix()
 
 void CbrelvikDlg::OnBnClickedExport()
 {
+    const QString suggested = LogExport::suggestedName(Clock::now());
+    const QString target = SaveDialog::getSaveFileName(this, suggested, QStringLiteral("CSVファイル (*.csv)"),
+                                                       QStringLiteral("csv"));
+    if (target.isEmpty())
+        return;
+    if (g_strLogPath.isEmpty() && m_startupError)
+        throw *m_startupError;
+    LogExport::copy(g_strLogPath, target);
 }
 
 void CbrelvikDlg::OnEnChangeNow()
@@ -192,6 +217,18 @@ void CbrelvikDlg::OnEnChangeNow()
 
 void CbrelvikDlg::OnStnClickedLink()
 {
+    // The address comes from the network: only a web page is ever opened.
+    if (const std::optional<QUrl> url = LinkToOpen(g_strLinkUrl))
+        UrlOpener::open(*url);
+}
+
+void CbrelvikDlg::OnCtlColor(QWidget* control)
+{
+    if (control == this->control(IDC_LINK)) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+        control->setPalette(palette);
+    }
 }
 
 void CbrelvikDlg::OnSysCommand(unsigned nID)
@@ -226,13 +263,32 @@ void CbrelvikDlg::contextMenuEvent(QContextMenuEvent* event)
 
 void CbrelvikDlg::LoadLastHeight()
 {
+    QByteArray lastLine;
+    try {
+        lastLine = WeightLogFile::readLastLine(WeightLogFile::fileName(), g_strLogPath);
+    } catch (const FileError& e) {
+        // Without a log nothing can be recorded in this run; every Add says why.
+        if (g_strLogPath.isEmpty())
+            m_startupError = e;
+        throw;
+    }
+    const QString height = QString::fromLatin1(HeightFromLastLine(lastLine));
+    // The height handler runs even when the text stays as it was.
+    if (m_height->text() == height)
+        OnEnChangeHeight();
+    else
+        m_height->setText(height);
 }
 
 void CbrelvikDlg::RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText)
 {
-    Q_UNUSED(heightText);
-    Q_UNUSED(weightText);
-    Q_UNUSED(bmiText);
+    if (g_strLogPath.isEmpty()) {
+        if (m_startupError)
+            throw *m_startupError;
+        throw FileError(WeightLogFile::fileName(), QStringLiteral("ファイルが開かれていません。"));
+    }
+    g_nLastSeq = WeightLogFile().recordToday(g_strLogPath, Clock::now(), heightText.toUtf8(), weightText.toUtf8(),
+                                             bmiText.toUtf8());
 }
 
 void CbrelvikDlg::DataError(const QString& text)

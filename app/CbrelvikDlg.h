@@ -2,11 +2,12 @@
 
 #include "TemplateDialog.h"
 
+#include "FileError.h"
+
 #include <QIcon>
 
 #include <optional>
 
-class FileError;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,7 @@ public:
     void OnEnChangeNow();
     void OnStnClickedLink();
     void OnSysCommand(unsigned nID);
+    void OnCtlColor(QWidget* control);
 
     void LoadLastHeight();
     void RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText);
@@ -74,4 +76,5 @@ private:
     QLineEdit* m_bmiShown = nullptr;     // 1008
     QPlainTextEdit* m_prText = nullptr;  // 1000
     WindowMenu* m_windowMenu = nullptr;
+    std::optional<FileError> m_startupError; // why the log could not be opened at start-up
 };

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-// A failure of the HTTP client itself, outside a page fetch's own handling.
+// A failure of the HTTP client: a page that cannot be opened or read.
 class InternetError : public std::exception
 {
 public:

@@ -4,6 +4,8 @@
 #include "EventGuard.h"
 #include "LogState.h"
 #include "MessageBox.h"
+#include "LogFolderFixture.h"
+#include "PromoPagesFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +44,8 @@ private slots:
 private:
     std::unique_ptr<CbrelvikDlg> m_dlg;
     std::unique_ptr<MessageBox::Recorder> m_boxes;
+    std::unique_ptr<PromoPagesFixture> m_pages;
+    std::unique_ptr<LogFolderFixture> m_folder;
 };
 
 void TestMainWindow::initTestCase()
@@ -52,6 +56,10 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     m_boxes = std::make_unique<MessageBox::Recorder>();
+    m_pages = std::make_unique<PromoPagesFixture>();
+    QVERIFY(m_pages->listening());
+    m_folder = std::make_unique<LogFolderFixture>();
+    QVERIFY(m_folder->isValid());
     Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5, 12)));
     m_dlg = std::make_unique<CbrelvikDlg>();
     m_dlg->Prepare();
@@ -62,6 +70,8 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_dlg.reset();
+    m_pages.reset();
+    m_folder.reset();
     m_boxes.reset();
     Clock::reset();
     g_fHeight = g_fWeight = g_fBmi = 0;

@@ -3,6 +3,8 @@
 #include "ControlIds.h"
 #include "LogState.h"
 #include "MessageBox.h"
+#include "LogFolderFixture.h"
+#include "PromoPagesFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -32,6 +34,8 @@ private:
 
     std::unique_ptr<CbrelvikDlg> m_dlg;
     std::unique_ptr<MessageBox::Recorder> m_boxes;
+    std::unique_ptr<PromoPagesFixture> m_pages;
+    std::unique_ptr<LogFolderFixture> m_folder;
 };
 
 void TestMeasurement::initTestCase()
@@ -42,6 +46,11 @@ void TestMeasurement::initTestCase()
 void TestMeasurement::init()
 {
     m_boxes = std::make_unique<MessageBox::Recorder>();
+    m_pages = std::make_unique<PromoPagesFixture>();
+    QVERIFY(m_pages->listening());
+    // The last record has no height, so the height input starts empty.
+    m_folder = std::make_unique<LogFolderFixture>(",1,2011_10_14,07:00,,60,20.761\r\n");
+    QVERIFY(m_folder->isValid());
     Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5)));
     m_dlg = std::make_unique<CbrelvikDlg>();
     m_dlg->Prepare();
@@ -53,6 +62,8 @@ void TestMeasurement::init()
 void TestMeasurement::cleanup()
 {
     m_dlg.reset();
+    m_pages.reset();
+    m_folder.reset();
     m_boxes.reset();
     Clock::reset();
     g_fHeight = g_fWeight = g_fBmi = 0;

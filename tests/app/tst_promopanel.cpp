@@ -1,0 +1,144 @@
+#include "CbrelvikDlg.h"
+#include "Clock.h"
+#include "ControlIds.h"
+#include "LogFolderFixture.h"
+#include "MessageBox.h"
+#include "PromoPagesFixture.h"
+#include "PromoState.h"
+#include "UrlOpener.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+// The promotion panel of the main window, fed from loopback servers.
+class TestPromoPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void textShownInRows();
+    void linkIsBlueOthersAreNot();
+    void clickOpensOnlyWebPages_data();
+    void clickOpensOnlyWebPages();
+    void refusedFetchesWarnAndStartUpGoesOn();
+
+private:
+    void start(const QByteArray& text, const QByteArray& link);
+
+    std::unique_ptr<MessageBox::Recorder> m_boxes;
+    std::unique_ptr<UrlOpener::Recorder> m_opened;
+    std::unique_ptr<LogFolderFixture> m_folder;
+    std::unique_ptr<PromoPagesFixture> m_pages;
+    std::unique_ptr<CbrelvikDlg> m_dlg;
+};
+
+void TestPromoPanel::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("brelvik"));
+}
+
+void TestPromoPanel::init()
+{
+    m_boxes = std::make_unique<MessageBox::Recorder>();
+    m_opened = std::make_unique<UrlOpener::Recorder>();
+    m_folder = std::make_unique<LogFolderFixture>();
+    QVERIFY(m_folder->isValid());
+    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5)));
+}
+
+void TestPromoPanel::cleanup()
+{
+    m_dlg.reset();
+    m_pages.reset();
+    m_folder.reset();
+    m_opened.reset();
+    m_boxes.reset();
+    Clock::reset();
+}
+
+void TestPromoPanel::start(const QByteArray& text, const QByteArray& link)
+{
+    m_pages = std::make_unique<PromoPagesFixture>(text, link);
+    QVERIFY(m_pages->listening());
+    m_dlg = std::make_unique<CbrelvikDlg>();
+    m_dlg->Prepare();
+    m_dlg->show();
+}
+
+void TestPromoPanel::textShownInRows()
+{
+    start(QByteArrayLiteral("毎日の体重を\\r\\n記録しましょう。\nここまで一行"), QByteArray());
+    QCOMPARE(m_dlg->control<QPlainTextEdit>(IDC_PR_TEXT)->toPlainText(),
+             QStringLiteral("毎日の体重を\n記録しましょう。ここまで一行"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestPromoPanel::linkIsBlueOthersAreNot()
+{
+    start(QByteArray(), QByteArray());
+    const QColor blue(0x00, 0x00, 0xFF);
+    auto* link = m_dlg->control<QLabel>(IDC_LINK);
+    QCOMPARE(link->text(), QStringLiteral("ここをクリック！"));
+    QCOMPARE(link->palette().color(QPalette::WindowText), blue);
+    for (QWidget* w : m_dlg->templateControls()) {
+        if (w != link && qobject_cast<QLabel*>(w))
+            QCOMPARE_NE(w->palette().color(QPalette::WindowText), blue);
+    }
+}
+
+void TestPromoPanel::clickOpensOnlyWebPages_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("http with line break") << QByteArray("http://127.0.0.1:8930/pr/brelvik/index.html\r\n")
+                                          << "http://127.0.0.1:8930/pr/brelvik/index.html";
+    QTest::newRow("https") << QByteArray("https://example.org/") << "https://example.org/";
+    QTest::newRow("file") << QByteArray("file:///etc/passwd") << QString();
+    QTest::newRow("program") << QByteArray("/usr/bin/xterm") << QString();
+    QTest::newRow("empty page") << QByteArray("") << QString();
+    QTest::newRow("page missing") << QByteArray() << QString();
+}
+
+void TestPromoPanel::clickOpensOnlyWebPages()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, opened);
+    start(QByteArray(), body);
+    QTest::mouseClick(m_dlg->control(IDC_LINK), Qt::LeftButton);
+    if (opened.isEmpty()) {
+        QVERIFY(m_opened->opened.isEmpty());
+    } else {
+        QCOMPARE(m_opened->opened.size(), 1);
+        QCOMPARE(m_opened->opened[0].toString(), opened);
+    }
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestPromoPanel::refusedFetchesWarnAndStartUpGoesOn()
+{
+    m_pages = std::make_unique<PromoPagesFixture>();
+    g_strPrPageUrl = PromoPagesFixture::refusedUrl();
+    g_strLinkPageUrl = PromoPagesFixture::refusedUrl();
+    m_dlg = std::make_unique<CbrelvikDlg>();
+    m_dlg->Prepare();
+
+    QCOMPARE(m_boxes->shown.size(), 2);
+    for (const MessageBox::Shown& box : std::as_const(m_boxes->shown)) {
+        QCOMPARE(box.caption, QStringLiteral("brelvik"));
+        QCOMPARE(box.icon, MessageBox::Icon::Warning);
+        QCOMPARE(box.owner.data(), m_dlg.get());
+        QCOMPARE(box.text, QStringLiteral("例外が発生しました。回線を確認し再起動してください。\r\nエラー: 1\r\nConnection refused"));
+    }
+    QVERIFY(m_dlg->control<QPlainTextEdit>(IDC_PR_TEXT)->toPlainText().isEmpty());
+    QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), QStringLiteral("2011年10月15日\u300007時05分"));
+}
+
+QTEST_MAIN(TestPromoPanel)
+#include "tst_promopanel.moc"

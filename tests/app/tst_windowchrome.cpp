@@ -1,0 +1,171 @@
+#include "CAboutDlg.h"
+#include "CbrelvikDlg.h"
+#include "Clock.h"
+#include "ControlIds.h"
+#include "MessageBox.h"
+#include "LogFolderFixture.h"
+#include "PromoPagesFixture.h"
+#include "WindowMenu.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The window menu, its commands and the About box.
+class TestWindowChrome : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menuCarriesWindowCommandsAndAbout();
+    void aboutFromCommand_data();
+    void aboutFromCommand();
+    void aboutFromMenuItem();
+    void closeCommandIsNotAbout();
+    void minimiseCommand();
+    void altSpaceAndRightClickOpenMenu();
+    void aboutBoxContents();
+
+private:
+    // Runs what opens a modal box, notes the box and closes it with Enter.
+    QString runModal(const std::function<void()>& open);
+
+    std::unique_ptr<CbrelvikDlg> m_dlg;
+    std::unique_ptr<MessageBox::Recorder> m_boxes;
+    std::unique_ptr<PromoPagesFixture> m_pages;
+    std::unique_ptr<LogFolderFixture> m_folder;
+    QRect m_aboutGeometry;
+};
+
+void TestWindowChrome::init()
+{
+    m_boxes = std::make_unique<MessageBox::Recorder>();
+    m_pages = std::make_unique<PromoPagesFixture>();
+    QVERIFY(m_pages->listening());
+    m_folder = std::make_unique<LogFolderFixture>();
+    QVERIFY(m_folder->isValid());
+    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5)));
+    m_dlg = std::make_unique<CbrelvikDlg>();
+    m_dlg->Prepare();
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+}
+
+void TestWindowChrome::cleanup()
+{
+    m_dlg.reset();
+    m_pages.reset();
+    m_folder.reset();
+    m_boxes.reset();
+    Clock::reset();
+}
+
+QString TestWindowChrome::runModal(const std::function<void()>& open)
+{
+    QString caption;
+    m_aboutGeometry = QRect();
+    QTimer::singleShot(0, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        caption = modal->windowTitle();
+        m_aboutGeometry = modal->frameGeometry();
+        QTest::keyClick(modal, Qt::Key_Return); // the default OK button
+    });
+    open();
+    return caption;
+}
+
+void TestWindowChrome::menuCarriesWindowCommandsAndAbout()
+{
+    WindowMenu* menu = m_dlg->windowMenu();
+    QVERIFY(menu->item(WindowMenu::SC_MINIMIZE));
+    QVERIFY(menu->item(WindowMenu::SC_CLOSE));
+    QAction* about = menu->item(IDM_ABOUTBOX);
+    QVERIFY(about);
+    QCOMPARE(about->text(), QStringLiteral("バージョン情報 brelvik(&A)..."));
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.last(), about);
+    QVERIFY(actions[actions.size() - 2]->isSeparator());
+}
+
+void TestWindowChrome::aboutFromCommand_data()
+{
+    QTest::addColumn<unsigned>("command");
+    QTest::newRow("plain") << IDM_ABOUTBOX;
+    QTest::newRow("low four bits set") << (IDM_ABOUTBOX | 0xFu);
+}
+
+void TestWindowChrome::aboutFromCommand()
+{
+    QFETCH(unsigned, command);
+    const QString caption = runModal([&] { m_dlg->OnSysCommand(command); });
+    QCOMPARE(caption, QStringLiteral("バージョン情報 brelvik"));
+    // Centred over the main dialog, which goes on unchanged.
+    QVERIFY(qAbs(m_aboutGeometry.center().x() - m_dlg->frameGeometry().center().x()) <= 2);
+    QVERIFY(qAbs(m_aboutGeometry.center().y() - m_dlg->frameGeometry().center().y()) <= 2);
+    QVERIFY(m_dlg->isVisible());
+}
+
+void TestWindowChrome::aboutFromMenuItem()
+{
+    const QString caption = runModal([&] { m_dlg->windowMenu()->item(IDM_ABOUTBOX)->trigger(); });
+    QCOMPARE(caption, QStringLiteral("バージョン情報 brelvik"));
+    QVERIFY(m_dlg->isVisible());
+}
+
+void TestWindowChrome::closeCommandIsNotAbout()
+{
+    QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+    const QString caption = runModal([&] { m_dlg->windowMenu()->item(WindowMenu::SC_CLOSE)->trigger(); });
+    QVERIFY(caption.isEmpty());
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!m_dlg->isVisible());
+}
+
+void TestWindowChrome::minimiseCommand()
+{
+    m_dlg->OnSysCommand(WindowMenu::SC_MINIMIZE);
+    QTRY_VERIFY(m_dlg->isMinimized());
+}
+
+void TestWindowChrome::altSpaceAndRightClickOpenMenu()
+{
+    QWidget* weight = m_dlg->control(IDC_WEIGHT);
+    weight->setFocus();
+    QTest::keyClick(weight, Qt::Key_Space, Qt::AltModifier);
+    QTRY_VERIFY(m_dlg->windowMenu()->isVisible());
+    m_dlg->windowMenu()->hide();
+
+    // A right click on the dialog's background, here inside a group's frame.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), m_dlg->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(m_dlg.get(), &click);
+    QTRY_VERIFY(m_dlg->windowMenu()->isVisible());
+    m_dlg->windowMenu()->hide();
+}
+
+void TestWindowChrome::aboutBoxContents()
+{
+    CAboutDlg about(m_dlg.get());
+    QStringList texts;
+    for (QWidget* w : about.templateControls()) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << (label->pixmap().isNull() ? label->text() : QStringLiteral("<icon>"));
+    }
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], QStringLiteral("<icon>"));
+    QCOMPARE(texts[1], QStringLiteral("brelvik Version 1.0"));
+    auto* ok = about.control<QPushButton>(IDOK);
+    QVERIFY(ok->isDefault());
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QVERIFY(about.textsFit());
+}
+
+QTEST_MAIN(TestWindowChrome)
+#include "tst_windowchrome.moc"
