@@ -1,0 +1,287 @@
+#include "CbrelvikDlg.h"
+#include "Clock.h"
+#include "ControlIds.h"
+#include "EventGuard.h"
+#include "LogFolderFixture.h"
+#include "LogState.h"
+#include "MessageBox.h"
+#include "PromoPagesFixture.h"
+#include "SaveDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The dialog and its weight log: the start-up read, each Add, and the export.
+class TestLogDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startupHeight_data();
+    void startupHeight();
+    void addThenSameDayAddReplaces();
+    void japaneseHeightIsStoredAsUtf8();
+    void enterWhileTypingSavesNothing();
+    void logStaysPutWhenWorkingFolderChanges();
+    void missingLogReportedAtStartAndOnEveryAdd();
+    void exportSuggestsNameAndCopies();
+    void exportCancelledWritesNothing();
+    void exportReplacesConfirmedFile();
+    void exportFailuresAreReported();
+
+private:
+    void start(const QByteArray& log);
+    void add(const QString& weight);
+    QLineEdit* field(int id) const { return m_dlg->control<QLineEdit>(id); }
+
+    std::unique_ptr<MessageBox::Recorder> m_boxes;
+    std::unique_ptr<PromoPagesFixture> m_pages;
+    std::unique_ptr<LogFolderFixture> m_folder;
+    std::unique_ptr<CbrelvikDlg> m_dlg;
+};
+
+void TestLogDialog::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("brelvik"));
+}
+
+void TestLogDialog::init()
+{
+    m_boxes = std::make_unique<MessageBox::Recorder>();
+    m_pages = std::make_unique<PromoPagesFixture>();
+    QVERIFY(m_pages->listening());
+    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5, 12)));
+}
+
+void TestLogDialog::cleanup()
+{
+    m_dlg.reset();
+    m_folder.reset();
+    m_pages.reset();
+    m_boxes.reset();
+    Clock::reset();
+}
+
+void TestLogDialog::start(const QByteArray& log)
+{
+    m_folder = std::make_unique<LogFolderFixture>(log);
+    QVERIFY(m_folder->isValid());
+    m_dlg = std::make_unique<CbrelvikDlg>();
+    m_dlg->Prepare();
+    m_dlg->show();
+}
+
+void TestLogDialog::add(const QString& weight)
+{
+    field(IDC_WEIGHT)->setText(weight);
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
+}
+
+void TestLogDialog::startupHeight_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<float>("taken");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("last record's height") << QByteArray(",2,2011_10_13,07:00,180,70,21.605\r\n"
+                                                        ",3,2011_10_14,07:05,170.5,60,20.640\r\n")
+                                          << "170.5" << 170.5f << 0;
+    QTest::newRow("empty log") << QByteArray("") << "0" << 0.0f << 0;
+    QTest::newRow("blank last line") << QByteArray(",3,2011_10_14,07:05,170,60,20.761\r\n\r\n") << "0" << 0.0f << 0;
+    QTest::newRow("height with unit") << QByteArray(",3,2011_10_14,07:05,170cm,60,20.761\r\n") << "" << 0.0f << 0;
+    QTest::newRow("comma in height") << QByteArray(",3,2011_10_14,07:05,170,5,60,20.761\r\n") << "170" << 170.0f << 0;
+    QTest::newRow("two points") << QByteArray(",3,2011_10_14,07:05,1.2.3,60,20.761\r\n") << "1.2.3" << 1.2f << 1;
+    QTest::newRow("too few fields") << QByteArray("a,b,c\r\n") << "0" << 0.0f << 0;
+}
+
+void TestLogDialog::startupHeight()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, height);
+    QFETCH(float, taken);
+    QFETCH(int, messages);
+    start(log);
+    QCOMPARE(field(IDC_HEIGHT)->text(), height);
+    QCOMPARE(field(IDC_HEIGHT_SHOWN)->text(), height);
+    QCOMPARE(g_fHeight, taken);
+    QCOMPARE(m_boxes->shown.size(), messages);
+    if (messages)
+        QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightNotNumeric);
+    QCOMPARE(QFileInfo(g_strLogPath), QFileInfo(m_folder->logPath()));
+}
+
+void TestLogDialog::addThenSameDayAddReplaces()
+{
+    start(",11,2011_10_14,21:30,170,61,21.107\r\n");
+    add(QStringLiteral("60"));
+    QCOMPARE(m_folder->logBytes(), QByteArray(",11,2011_10_14,21:30,170,61,21.107\r\n"
+                                              ",12,2011_10_15,07:05,170,60,20.761\r\n"));
+    QCOMPARE(g_nLastSeq, 11);
+
+    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(19, 40)));
+    add(QStringLiteral("60.5"));
+    QCOMPARE(m_folder->logBytes(), QByteArray(",11,2011_10_14,21:30,170,61,21.107\r\n"
+                                              ",12,2011_10_15,19:40,170,60.5,20.934\r\n"));
+    QCOMPARE(g_nLastSeq, 11);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestLogDialog::japaneseHeightIsStoredAsUtf8()
+{
+    start("");
+    auto* height = field(IDC_HEIGHT);
+    height->clear();
+    height->setFocus();
+    for (QChar ch : QStringLiteral("170センチ"))
+        QTest::sendKeyEvent(QTest::Click, height, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    m_boxes->shown.clear();
+    add(QStringLiteral("60"));
+    QCOMPARE(m_folder->logBytes(), QStringLiteral(",1,2011_10_15,07:05,170センチ,60,20.761\r\n").toUtf8());
+}
+
+void TestLogDialog::enterWhileTypingSavesNothing()
+{
+    const QByteArray log(",3,2011_10_14,07:05,170,60,20.761\r\n");
+    start(log);
+    auto* weight = field(IDC_WEIGHT);
+    weight->setFocus();
+    QTest::keyClicks(weight, QStringLiteral("59"));
+    QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+    QTest::keyClick(weight, Qt::Key_Return);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(m_folder->logBytes(), log);
+}
+
+void TestLogDialog::logStaysPutWhenWorkingFolderChanges()
+{
+    start("");
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    add(QStringLiteral("60"));
+    QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("brelvik.csv"))));
+    // The empty log gave the height "0": nothing is recorded yet.
+    QCOMPARE(m_folder->logBytes(), QByteArray(""));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightMissing);
+
+    field(IDC_HEIGHT)->setText(QStringLiteral("170"));
+    add(QStringLiteral("60"));
+    QCOMPARE(m_folder->logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
+}
+
+void TestLogDialog::missingLogReportedAtStartAndOnEveryAdd()
+{
+    start(QByteArray()); // no log at all
+    QCOMPARE(m_boxes->shown.size(), 1);
+    const MessageBox::Shown startBox = m_boxes->shown[0];
+    QCOMPARE(startBox.caption, QStringLiteral("brelvik"));
+    QCOMPARE(startBox.icon, MessageBox::Icon::Error);
+    QVERIFY2(startBox.text.contains(QStringLiteral("brelvik.csv")), qPrintable(startBox.text));
+    QVERIFY(field(IDC_HEIGHT)->text().isEmpty());
+    QVERIFY(g_strLogPath.isEmpty());
+    QVERIFY(m_dlg->isVisible());
+    // The start-up went on as far as it could: the date is there.
+    QVERIFY(!field(IDC_NOW)->text().isEmpty());
+
+    field(IDC_HEIGHT)->setText(QStringLiteral("170"));
+    add(QStringLiteral("60"));
+    add(QStringLiteral("61"));
+    QCOMPARE(m_boxes->shown.size(), 3);
+    QCOMPARE(m_boxes->shown[1].text, startBox.text);
+    QCOMPARE(m_boxes->shown[2].text, startBox.text);
+    QCOMPARE(field(IDC_BMI_SHOWN)->text(), QStringLiteral("21.107"));
+    // Creating the file now does not bring the log back in this run.
+    m_folder->writeLog("");
+    add(QStringLiteral("60"));
+    QCOMPARE(m_boxes->shown.size(), 4);
+    QCOMPARE(m_folder->logBytes(), QByteArray(""));
+}
+
+void TestLogDialog::exportSuggestsNameAndCopies()
+{
+    const QByteArray log(",1,2011_10_14,07:05,170,60,20.761\r\n,2,2011_10_15,07:05,\x83\x5c,60,20.761\r\n");
+    start(log);
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("copy.csv"));
+    SaveDialog::Answerer answers({path});
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QCOMPARE(answers.requests.size(), 1);
+    const SaveDialog::Request& asked = answers.requests[0];
+    QCOMPARE(asked.suggestedName, QStringLiteral("20111015070512.csv"));
+    QCOMPARE(asked.filter, QStringLiteral("CSVファイル (*.csv)"));
+    QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
+    QCOMPARE(asked.owner.data(), m_dlg.get());
+    QFile copy(path);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), log);
+    QVERIFY(m_boxes->shown.isEmpty()); // success shows nothing
+    QCOMPARE(m_folder->logBytes(), log);
+}
+
+void TestLogDialog::exportCancelledWritesNothing()
+{
+    start(",1,2011_10_14,07:05,170,60,20.761\r\n");
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::Files);
+    SaveDialog::Answerer cancel;
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QCOMPARE(cancel.requests.size(), 1);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestLogDialog::exportReplacesConfirmedFile()
+{
+    const QByteArray log(",1,2011_10_14,07:05,170,60,20.761\r\n");
+    start(log);
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("old.csv"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older export, longer than the log is today\r\n\r\n\r\n");
+    }
+    SaveDialog::Answerer answers({path}); // the dialog asked and the user said yes
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QFile copy(path);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), log);
+}
+
+void TestLogDialog::exportFailuresAreReported()
+{
+    start(",1,2011_10_14,07:05,170,60,20.761\r\n");
+    QTemporaryDir target;
+    // A folder that does not exist cannot take the copy.
+    const QString unreachable = target.filePath(QStringLiteral("no/such/folder/copy.csv"));
+    {
+        SaveDialog::Answerer answers({unreachable});
+        QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    }
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
+    QVERIFY2(m_boxes->shown[0].text.contains(QStringLiteral("copy.csv")), qPrintable(m_boxes->shown[0].text));
+
+    // The log removed since start-up.
+    QVERIFY(QFile::remove(m_folder->logPath()));
+    const QString path = target.filePath(QStringLiteral("copy.csv"));
+    {
+        SaveDialog::Answerer answers({path});
+        QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    }
+    QCOMPARE(m_boxes->shown.size(), 2);
+    QVERIFY2(m_boxes->shown[1].text.contains(QStringLiteral("brelvik.csv")), qPrintable(m_boxes->shown[1].text));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestLogDialog)
+#include "tst_logdialog.moc"
