@@ -1,0 +1,51 @@
+#include "LogLock.h"
+
+#include "FileCause.h"
+#include "FileError.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kRetryMs = 20;
+
+// Whether path still names the file open as fd: an Add replaces the log by a
+// new file, and whoever waited on the old one has to take the new one.
+bool stillNames(const QString& path, int fd)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+LogLock::LogLock(const QString& path, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // Open for writing too: where the lock is a record lock (NFS), an
+        // exclusive one needs a writable file.
+        m_file = std::make_unique<ReadFile>(path, QIODevice::ReadWrite);
+        const int fd = m_file->handle();
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (stillNames(path, fd))
+                return;
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            throw FileError(path, FileCause::cannotOpen(qt_error_string(errno)));
+        if (waited.elapsed() >= timeoutMs)
+            throw FileError(path, FileCause::inUse());
+        m_file.reset();
+        QThread::msleep(kRetryMs);
+    }
+}

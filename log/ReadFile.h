@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// An existing file opened for reading, and for writing too where mode asks
+// for it. It is never created; every failure is a FileError that names the file.
+class ReadFile
+{
+public:
+    explicit ReadFile(const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+    // The file that path finally names, symbolic links followed.
+    static QString resolved(const QString& path);
+
+    const QString& path() const { return m_path; }
+    qint64 size() const { return m_file.size(); }
+    int handle() const { return m_file.handle(); }
+
+    // Exactly length bytes from position on.
+    QByteArray readAt(qint64 position, qint64 length);
+
+private:
+    QString m_path;
+    QFile m_file;
+};
