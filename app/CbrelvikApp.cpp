@@ -1,6 +1,7 @@
 #include "CbrelvikApp.h"
 
 #include "CbrelvikDlg.h"
+#include "TemplateDialog.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -13,6 +14,8 @@ CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     setApplicationVersion(QStringLiteral("1.0"));
     setDesktopFileName(QStringLiteral("brelvik"));
     setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
+    // Message boxes and the save dialog speak Japanese too: give them the same font.
+    setFont(TemplateDialog::dialogFont());
 }
 
 bool CbrelvikApp::InitInstance()

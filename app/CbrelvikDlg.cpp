@@ -282,11 +282,8 @@ void CbrelvikDlg::LoadLastHeight()
 
 void CbrelvikDlg::RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText)
 {
-    if (g_strLogPath.isEmpty()) {
-        if (m_startupError)
-            throw *m_startupError;
-        throw FileError(WeightLogFile::fileName(), QStringLiteral("ファイルが開かれていません。"));
-    }
+    if (g_strLogPath.isEmpty() && m_startupError)
+        throw *m_startupError;
     g_nLastSeq = WeightLogFile().recordToday(g_strLogPath, Clock::now(), heightText.toUtf8(), weightText.toUtf8(),
                                              bmiText.toUtf8());
 }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root and checks what a desktop needs:
+# the program, the launcher, the icon and a valid desktop entry. Then runs
+# the launcher with a stand-in program to see that it prepares the data folder.
+# Usage: check-install.sh <build dir>
+set -euo pipefail
+build="$1"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+DESTDIR="$root/dest" cmake --install "$build" --prefix /usr >/dev/null
+for f in usr/bin/brelvik usr/libexec/brelvik/brelvik usr/share/applications/brelvik.desktop \
+         usr/share/icons/hicolor/32x32/apps/brelvik.png usr/share/icons/hicolor/scalable/apps/brelvik.svg; do
+    [ -f "$root/dest/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+[ -x "$root/dest/usr/bin/brelvik" ] || { echo "launcher not executable"; exit 1; }
+grep -q '^exec "$(dirname "$0")/../libexec/brelvik/brelvik"' "$root/dest/usr/bin/brelvik" \
+    || { echo "launcher runs the wrong program"; exit 1; }
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/dest/usr/share/applications/brelvik.desktop"
+else
+    echo "desktop-file-validate not installed"; exit 1
+fi
+
+# The launcher with pwd in place of the program: it must start it in the
+# data folder, put an empty log there once, and never touch an existing one.
+sed 's|^exec .*|exec /bin/pwd|' "$root/dest/usr/bin/brelvik" > "$root/launcher"
+chmod +x "$root/launcher"
+where=$(HOME="$root/home" XDG_DATA_HOME= "$root/launcher")
+[ "$where" = "$root/home/.local/share/brelvik" ] || { echo "started in $where"; exit 1; }
+[ -f "$where/brelvik.csv" ] && [ ! -s "$where/brelvik.csv" ] || { echo "no empty log made"; exit 1; }
+printf ',1,2011_10_15,07:05,170,60,20.761\r\n' > "$where/brelvik.csv"
+where=$(HOME="$root/other" XDG_DATA_HOME="$root/home/.local/share" "$root/launcher")
+[ "$where" = "$root/home/.local/share/brelvik" ] || { echo "XDG_DATA_HOME not followed: $where"; exit 1; }
+[ "$(cat "$where/brelvik.csv")" = "$(printf ',1,2011_10_15,07:05,170,60,20.761\r')" ] || { echo "existing log changed"; exit 1; }
+echo "install tree and launcher ok"
