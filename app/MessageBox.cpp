@@ -24,24 +24,29 @@ void MessageBox::show(QWidget* owner, const QString& caption, const QString& tex
         s_recorder->shown.append({owner, caption, text, icon});
         return;
     }
-    QMessageBox box(owner);
-    box.setWindowTitle(caption);
+    create(owner, caption, text, icon)->exec();
+}
+
+std::unique_ptr<QMessageBox> MessageBox::create(QWidget* owner, const QString& caption, const QString& text, Icon icon)
+{
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(caption);
     // A label would draw the CR of CR LF as a stray glyph.
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    box.setTextFormat(Qt::PlainText);
-    box.setStandardButtons(QMessageBox::Ok);
+    box->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box->setTextFormat(Qt::PlainText);
+    box->setStandardButtons(QMessageBox::Ok);
     switch (icon) {
     case Icon::Error:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     case Icon::Warning:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case Icon::Information:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     }
-    box.exec();
+    return box;
 }
 
 void MessageBox::showApp(QWidget* owner, const QString& text, Icon icon)

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class QMessageBox;
+
 // Every message box of the program goes through here, so that tests can see
 // exactly what would have been shown instead of blocking on a modal box.
 class MessageBox
@@ -21,6 +25,9 @@ public:
 
     // Modal box with one OK button. Line breaks in text may be CR LF.
     static void show(QWidget* owner, const QString& caption, const QString& text, Icon icon);
+
+    // The box that show() runs, for whoever needs to look at it without running it.
+    static std::unique_ptr<QMessageBox> create(QWidget* owner, const QString& caption, const QString& text, Icon icon);
 
     // A box owned by the application: its caption is the application's name.
     static void showApp(QWidget* owner, const QString& text, Icon icon);

@@ -1,30 +1,63 @@
-// Renders the real main dialog offscreen into a PNG for the README.
-// Usage: brelvik-screenshot <out.png>
+// Renders the real windows of the program offscreen into PNGs for the README:
+// the main window after an Add, a data error message and the About box.
+// Usage: brelvik-screenshot <folder> <sample promotion text page>
+#include "CAboutDlg.h"
 #include "CbrelvikDlg.h"
 #include "Clock.h"
 #include "ControlIds.h"
+#include "LogFolderFixture.h"
 #include "MessageBox.h"
+#include "PromoPagesFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
-#include <QPixmap>
-#include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QTest>
+
+namespace {
+
+bool save(QWidget& window, const QDir& folder, const QString& name)
+{
+    window.show();
+    QTest::qWait(50);
+    return window.grab().save(folder.filePath(name));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brelvik"));
-    if (argc < 2)
+    QApplication::setFont(TemplateDialog::dialogFont());
+    if (argc < 3)
         return 2;
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QFile page(QString::fromLocal8Bit(argv[2]));
+    if (!page.open(QIODevice::ReadOnly))
+        return 2;
+
     MessageBox::Recorder quiet;
+    PromoPagesFixture pages(page.readAll(), QByteArrayLiteral("http://127.0.0.1:8930/pr/brelvik/index.html"));
+    LogFolderFixture log(",11,2026_12_21,07:02,170,60.4,20.900\r\n");
     Clock::setFixed(QDateTime(QDate(2026, 12, 22), QTime(7, 5)));
+
     CbrelvikDlg dlg;
     dlg.Prepare();
     dlg.show();
-    dlg.control<QLineEdit>(IDC_HEIGHT)->setText(QStringLiteral("170"));
-    dlg.control<QLineEdit>(IDC_WEIGHT)->setText(QStringLiteral("60"));
-    QTest::qWait(50);
-    return dlg.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    dlg.control<QLineEdit>(IDC_WEIGHT)->setText(QStringLiteral("60.2"));
+    QTest::mouseClick(dlg.control(IDC_ADD), Qt::LeftButton);
+    bool ok = save(dlg, folder, QStringLiteral("main-window.png"));
+
+    auto box = MessageBox::create(&dlg, CbrelvikDlg::kDataErrorCaption, CbrelvikDlg::kWeightNotNumeric,
+                                  MessageBox::Icon::Error);
+    ok = save(*box, folder, QStringLiteral("message.png")) && ok;
+    box->hide();
+
+    CAboutDlg about(&dlg);
+    ok = save(about, folder, QStringLiteral("about.png")) && ok;
+    return ok ? 0 : 1;
 }
