@@ -205,6 +205,14 @@ void TestLogDialog::missingLogReportedAtStartAndOnEveryAdd()
     add(QStringLiteral("60"));
     QCOMPARE(m_boxes->shown.size(), 4);
     QCOMPARE(m_folder->logBytes(), QByteArray(""));
+
+    // Nor can it be exported: the copy says why instead of passing in silence.
+    QTemporaryDir target;
+    SaveDialog::Answerer answers({target.filePath(QStringLiteral("copy.csv"))});
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QCOMPARE(m_boxes->shown.size(), 5);
+    QCOMPARE(m_boxes->shown[4].text, startBox.text);
+    QVERIFY(!QFile::exists(target.filePath(QStringLiteral("copy.csv"))));
 }
 
 void TestLogDialog::exportSuggestsNameAndCopies()
