@@ -1,11 +1,8 @@
-#include "CbrelvikDlg.h"
 #include "Clock.h"
+#include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
-#include "LogFolderFixture.h"
 #include "LogState.h"
-#include "MessageBox.h"
-#include "PromoPagesFixture.h"
 #include "SaveDialog.h"
 
 #include <QDir>
@@ -23,7 +20,6 @@ class TestLogDialog : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
 
     void startupHeight_data();
@@ -43,10 +39,9 @@ private:
     void add(const QString& weight);
     QLineEdit* field(int id) const { return m_dlg->control<QLineEdit>(id); }
 
-    std::unique_ptr<MessageBox::Recorder> m_boxes;
-    std::unique_ptr<PromoPagesFixture> m_pages;
-    std::unique_ptr<LogFolderFixture> m_folder;
-    std::unique_ptr<CbrelvikDlg> m_dlg;
+    std::unique_ptr<DialogFixture> m_ui;
+    CbrelvikDlg* m_dlg = nullptr;
+    MessageBox::Recorder* m_boxes = nullptr;
 };
 
 void TestLogDialog::initTestCase()
@@ -54,30 +49,19 @@ void TestLogDialog::initTestCase()
     QApplication::setApplicationName(QStringLiteral("brelvik"));
 }
 
-void TestLogDialog::init()
-{
-    m_boxes = std::make_unique<MessageBox::Recorder>();
-    m_pages = std::make_unique<PromoPagesFixture>();
-    QVERIFY(m_pages->listening());
-    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5, 12)));
-}
-
 void TestLogDialog::cleanup()
 {
-    m_dlg.reset();
-    m_folder.reset();
-    m_pages.reset();
-    m_boxes.reset();
-    Clock::reset();
+    m_ui.reset();
+    m_dlg = nullptr;
+    m_boxes = nullptr;
 }
 
 void TestLogDialog::start(const QByteArray& log)
 {
-    m_folder = std::make_unique<LogFolderFixture>(log);
-    QVERIFY(m_folder->isValid());
-    m_dlg = std::make_unique<CbrelvikDlg>();
-    m_dlg->Prepare();
-    m_dlg->show();
+    m_ui = std::make_unique<DialogFixture>(log);
+    QVERIFY(m_ui->ready());
+    m_dlg = &m_ui->start();
+    m_boxes = &m_ui->boxes;
 }
 
 void TestLogDialog::add(const QString& weight)
@@ -117,20 +101,20 @@ void TestLogDialog::startupHeight()
     QCOMPARE(m_boxes->shown.size(), messages);
     if (messages)
         QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightNotNumeric);
-    QCOMPARE(QFileInfo(g_strLogPath), QFileInfo(m_folder->logPath()));
+    QCOMPARE(QFileInfo(g_strLogPath), QFileInfo(m_ui->folder.logPath()));
 }
 
 void TestLogDialog::addThenSameDayAddReplaces()
 {
     start(",11,2011_10_14,21:30,170,61,21.107\r\n");
     add(QStringLiteral("60"));
-    QCOMPARE(m_folder->logBytes(), QByteArray(",11,2011_10_14,21:30,170,61,21.107\r\n"
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",11,2011_10_14,21:30,170,61,21.107\r\n"
                                               ",12,2011_10_15,07:05,170,60,20.761\r\n"));
     QCOMPARE(g_nLastSeq, 11);
 
     Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(19, 40)));
     add(QStringLiteral("60.5"));
-    QCOMPARE(m_folder->logBytes(), QByteArray(",11,2011_10_14,21:30,170,61,21.107\r\n"
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",11,2011_10_14,21:30,170,61,21.107\r\n"
                                               ",12,2011_10_15,19:40,170,60.5,20.934\r\n"));
     QCOMPARE(g_nLastSeq, 11);
     QVERIFY(m_boxes->shown.isEmpty());
@@ -146,7 +130,7 @@ void TestLogDialog::japaneseHeightIsStoredAsUtf8()
         QTest::sendKeyEvent(QTest::Click, height, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     m_boxes->shown.clear();
     add(QStringLiteral("60"));
-    QCOMPARE(m_folder->logBytes(), QStringLiteral(",1,2011_10_15,07:05,170センチ,60,20.761\r\n").toUtf8());
+    QCOMPARE(m_ui->folder.logBytes(), QStringLiteral(",1,2011_10_15,07:05,170センチ,60,20.761\r\n").toUtf8());
 }
 
 void TestLogDialog::enterWhileTypingSavesNothing()
@@ -156,10 +140,10 @@ void TestLogDialog::enterWhileTypingSavesNothing()
     auto* weight = field(IDC_WEIGHT);
     weight->setFocus();
     QTest::keyClicks(weight, QStringLiteral("59"));
-    QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+    QSignalSpy finished(m_dlg, &QDialog::finished);
     QTest::keyClick(weight, Qt::Key_Return);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(m_folder->logBytes(), log);
+    QCOMPARE(m_ui->folder.logBytes(), log);
 }
 
 void TestLogDialog::logStaysPutWhenWorkingFolderChanges()
@@ -170,13 +154,13 @@ void TestLogDialog::logStaysPutWhenWorkingFolderChanges()
     add(QStringLiteral("60"));
     QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("brelvik.csv"))));
     // The empty log gave the height "0": nothing is recorded yet.
-    QCOMPARE(m_folder->logBytes(), QByteArray(""));
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(""));
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightMissing);
 
     field(IDC_HEIGHT)->setText(QStringLiteral("170"));
     add(QStringLiteral("60"));
-    QCOMPARE(m_folder->logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
 }
 
 void TestLogDialog::missingLogReportedAtStartAndOnEveryAdd()
@@ -201,10 +185,10 @@ void TestLogDialog::missingLogReportedAtStartAndOnEveryAdd()
     QCOMPARE(m_boxes->shown[2].text, startBox.text);
     QCOMPARE(field(IDC_BMI_SHOWN)->text(), QStringLiteral("21.107"));
     // Creating the file now does not bring the log back in this run.
-    m_folder->writeLog("");
+    m_ui->folder.writeLog("");
     add(QStringLiteral("60"));
     QCOMPARE(m_boxes->shown.size(), 4);
-    QCOMPARE(m_folder->logBytes(), QByteArray(""));
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(""));
 
     // Nor can it be exported: the copy says why instead of passing in silence.
     QTemporaryDir target;
@@ -228,22 +212,22 @@ void TestLogDialog::exportSuggestsNameAndCopies()
     QCOMPARE(asked.suggestedName, QStringLiteral("20111015070512.csv"));
     QCOMPARE(asked.filter, QStringLiteral("CSVファイル (*.csv)"));
     QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
-    QCOMPARE(asked.owner.data(), m_dlg.get());
+    QCOMPARE(asked.owner.data(), m_dlg);
     QFile copy(path);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), log);
     QVERIFY(m_boxes->shown.isEmpty()); // success shows nothing
-    QCOMPARE(m_folder->logBytes(), log);
+    QCOMPARE(m_ui->folder.logBytes(), log);
 }
 
 void TestLogDialog::exportCancelledWritesNothing()
 {
     start(",1,2011_10_14,07:05,170,60,20.761\r\n");
-    const QStringList before = QDir(m_folder->path()).entryList(QDir::Files);
+    const QStringList before = QDir(m_ui->folder.path()).entryList(QDir::Files);
     SaveDialog::Answerer cancel;
     QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
     QCOMPARE(cancel.requests.size(), 1);
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
+    QCOMPARE(QDir(m_ui->folder.path()).entryList(QDir::Files), before);
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
@@ -280,7 +264,7 @@ void TestLogDialog::exportFailuresAreReported()
     QVERIFY2(m_boxes->shown[0].text.contains(QStringLiteral("copy.csv")), qPrintable(m_boxes->shown[0].text));
 
     // The log removed since start-up.
-    QVERIFY(QFile::remove(m_folder->logPath()));
+    QVERIFY(QFile::remove(m_ui->folder.logPath()));
     const QString path = target.filePath(QStringLiteral("copy.csv"));
     {
         SaveDialog::Answerer answers({path});

@@ -1,11 +1,8 @@
-#include "CbrelvikDlg.h"
 #include "Clock.h"
+#include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "LogState.h"
-#include "MessageBox.h"
-#include "LogFolderFixture.h"
-#include "PromoPagesFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -42,10 +39,9 @@ private slots:
     void guardedHandlerLeavesDialogOpen();
 
 private:
-    std::unique_ptr<CbrelvikDlg> m_dlg;
-    std::unique_ptr<MessageBox::Recorder> m_boxes;
-    std::unique_ptr<PromoPagesFixture> m_pages;
-    std::unique_ptr<LogFolderFixture> m_folder;
+    std::unique_ptr<DialogFixture> m_ui;
+    CbrelvikDlg* m_dlg = nullptr;
+    MessageBox::Recorder* m_boxes = nullptr;
 };
 
 void TestMainWindow::initTestCase()
@@ -55,25 +51,17 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_boxes = std::make_unique<MessageBox::Recorder>();
-    m_pages = std::make_unique<PromoPagesFixture>();
-    QVERIFY(m_pages->listening());
-    m_folder = std::make_unique<LogFolderFixture>();
-    QVERIFY(m_folder->isValid());
-    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5, 12)));
-    m_dlg = std::make_unique<CbrelvikDlg>();
-    m_dlg->Prepare();
-    m_dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    m_ui = std::make_unique<DialogFixture>();
+    QVERIFY(m_ui->ready());
+    m_dlg = &m_ui->start();
+    m_boxes = &m_ui->boxes;
 }
 
 void TestMainWindow::cleanup()
 {
-    m_dlg.reset();
-    m_pages.reset();
-    m_folder.reset();
-    m_boxes.reset();
-    Clock::reset();
+    m_ui.reset();
+    m_dlg = nullptr;
+    m_boxes = nullptr;
     g_fHeight = g_fWeight = g_fBmi = 0;
 }
 
@@ -185,7 +173,7 @@ void TestMainWindow::keys()
     QWidget* target = m_dlg->control(focusId);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
-    QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+    QSignalSpy finished(m_dlg, &QDialog::finished);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(m_dlg->result(), result);
@@ -201,7 +189,7 @@ void TestMainWindow::tabThenEnterPressesAdd()
     QTest::keyClicks(weight, QStringLiteral("60"));
     QTest::keyClick(weight, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_dlg->control(IDC_ADD));
-    QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+    QSignalSpy finished(m_dlg, &QDialog::finished);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(finished.size(), 0);
     QVERIFY(m_dlg->isVisible());
@@ -244,7 +232,7 @@ void TestMainWindow::guardShowsErrors()
     QFETCH(int, kind);
     QFETCH(QString, expected);
     bool restRan = false;
-    const bool ok = EventGuard::run(m_dlg.get(), [&] {
+    const bool ok = EventGuard::run(m_dlg, [&] {
         switch (kind) {
         case 0:
             throw FileError(QStringLiteral("/data/brelvik.csv"), QStringLiteral("ファイルが見つかりません。"));
@@ -265,7 +253,7 @@ void TestMainWindow::guardShowsErrors()
     const MessageBox::Shown& box = m_boxes->shown[0];
     QCOMPARE(box.caption, QStringLiteral("brelvik"));
     QCOMPARE(box.icon, MessageBox::Icon::Error);
-    QCOMPARE(box.owner.data(), m_dlg.get());
+    QCOMPARE(box.owner.data(), m_dlg);
     QCOMPARE(box.text, expected);
     QVERIFY(m_dlg->isVisible());
 }

@@ -1,10 +1,7 @@
-#include "CbrelvikDlg.h"
 #include "Clock.h"
+#include "DialogFixture.h"
 #include "ControlIds.h"
 #include "LogState.h"
-#include "MessageBox.h"
-#include "LogFolderFixture.h"
-#include "PromoPagesFixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -32,10 +29,9 @@ private:
     void type(QLineEdit* edit, const QString& text);
     QStringList shownTexts() const;
 
-    std::unique_ptr<CbrelvikDlg> m_dlg;
-    std::unique_ptr<MessageBox::Recorder> m_boxes;
-    std::unique_ptr<PromoPagesFixture> m_pages;
-    std::unique_ptr<LogFolderFixture> m_folder;
+    std::unique_ptr<DialogFixture> m_ui;
+    CbrelvikDlg* m_dlg = nullptr;
+    MessageBox::Recorder* m_boxes = nullptr;
 };
 
 void TestMeasurement::initTestCase()
@@ -45,28 +41,19 @@ void TestMeasurement::initTestCase()
 
 void TestMeasurement::init()
 {
-    m_boxes = std::make_unique<MessageBox::Recorder>();
-    m_pages = std::make_unique<PromoPagesFixture>();
-    QVERIFY(m_pages->listening());
     // The last record has no height, so the height input starts empty.
-    m_folder = std::make_unique<LogFolderFixture>(",1,2011_10_14,07:00,,60,20.761\r\n");
-    QVERIFY(m_folder->isValid());
-    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5)));
-    m_dlg = std::make_unique<CbrelvikDlg>();
-    m_dlg->Prepare();
-    m_dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    m_ui = std::make_unique<DialogFixture>(",1,2011_10_14,07:00,,60,20.761\r\n");
+    QVERIFY(m_ui->ready());
+    m_dlg = &m_ui->start();
+    m_boxes = &m_ui->boxes;
     m_boxes->shown.clear();
 }
 
 void TestMeasurement::cleanup()
 {
-    m_dlg.reset();
-    m_pages.reset();
-    m_folder.reset();
-    m_boxes.reset();
-    Clock::reset();
-    g_fHeight = g_fWeight = g_fBmi = 0;
+    m_ui.reset();
+    m_dlg = nullptr;
+    m_boxes = nullptr;
 }
 
 // Types one character at a time, the way keys arrive; Japanese characters
@@ -84,7 +71,7 @@ QStringList TestMeasurement::shownTexts() const
     for (const MessageBox::Shown& box : m_boxes->shown) {
         // Every data error belongs to the dialog and looks the same.
         if (box.caption != CbrelvikDlg::kDataErrorCaption || box.icon != MessageBox::Icon::Error
-            || box.owner.data() != m_dlg.get())
+            || box.owner.data() != m_dlg)
             return {QStringLiteral("unexpected box: ") + box.caption + box.text};
         texts << box.text;
     }

@@ -1,8 +1,5 @@
-#include "CbrelvikDlg.h"
-#include "Clock.h"
 #include "ControlIds.h"
-#include "LogFolderFixture.h"
-#include "MessageBox.h"
+#include "DialogFixture.h"
 #include "PromoPagesFixture.h"
 #include "PromoState.h"
 #include "UrlOpener.h"
@@ -32,11 +29,10 @@ private slots:
 private:
     void start(const QByteArray& text, const QByteArray& link);
 
-    std::unique_ptr<MessageBox::Recorder> m_boxes;
     std::unique_ptr<UrlOpener::Recorder> m_opened;
-    std::unique_ptr<LogFolderFixture> m_folder;
-    std::unique_ptr<PromoPagesFixture> m_pages;
-    std::unique_ptr<CbrelvikDlg> m_dlg;
+    std::unique_ptr<DialogFixture> m_ui;
+    CbrelvikDlg* m_dlg = nullptr;
+    MessageBox::Recorder* m_boxes = nullptr;
 };
 
 void TestPromoPanel::initTestCase()
@@ -46,30 +42,23 @@ void TestPromoPanel::initTestCase()
 
 void TestPromoPanel::init()
 {
-    m_boxes = std::make_unique<MessageBox::Recorder>();
     m_opened = std::make_unique<UrlOpener::Recorder>();
-    m_folder = std::make_unique<LogFolderFixture>();
-    QVERIFY(m_folder->isValid());
-    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5)));
 }
 
 void TestPromoPanel::cleanup()
 {
-    m_dlg.reset();
-    m_pages.reset();
-    m_folder.reset();
+    m_ui.reset();
+    m_dlg = nullptr;
+    m_boxes = nullptr;
     m_opened.reset();
-    m_boxes.reset();
-    Clock::reset();
 }
 
 void TestPromoPanel::start(const QByteArray& text, const QByteArray& link)
 {
-    m_pages = std::make_unique<PromoPagesFixture>(text, link);
-    QVERIFY(m_pages->listening());
-    m_dlg = std::make_unique<CbrelvikDlg>();
-    m_dlg->Prepare();
-    m_dlg->show();
+    m_ui = std::make_unique<DialogFixture>(QByteArray(""), text, link);
+    QVERIFY(m_ui->ready());
+    m_dlg = &m_ui->start();
+    m_boxes = &m_ui->boxes;
 }
 
 void TestPromoPanel::textShownInRows()
@@ -123,17 +112,17 @@ void TestPromoPanel::clickOpensOnlyWebPages()
 
 void TestPromoPanel::refusedFetchesWarnAndStartUpGoesOn()
 {
-    m_pages = std::make_unique<PromoPagesFixture>();
+    m_ui = std::make_unique<DialogFixture>();
+    m_boxes = &m_ui->boxes;
     g_strPrPageUrl = PromoPagesFixture::refusedUrl();
     g_strLinkPageUrl = PromoPagesFixture::refusedUrl();
-    m_dlg = std::make_unique<CbrelvikDlg>();
-    m_dlg->Prepare();
+    m_dlg = &m_ui->start();
 
     QCOMPARE(m_boxes->shown.size(), 2);
     for (const MessageBox::Shown& box : std::as_const(m_boxes->shown)) {
         QCOMPARE(box.caption, QStringLiteral("brelvik"));
         QCOMPARE(box.icon, MessageBox::Icon::Warning);
-        QCOMPARE(box.owner.data(), m_dlg.get());
+        QCOMPARE(box.owner.data(), m_dlg);
         QCOMPARE(box.text, QStringLiteral("例外が発生しました。回線を確認し再起動してください。\r\nエラー: 1\r\nConnection refused"));
     }
     QVERIFY(m_dlg->control<QPlainTextEdit>(IDC_PR_TEXT)->toPlainText().isEmpty());

@@ -1,10 +1,7 @@
 #include "CAboutDlg.h"
-#include "CbrelvikDlg.h"
 #include "Clock.h"
+#include "DialogFixture.h"
 #include "ControlIds.h"
-#include "MessageBox.h"
-#include "LogFolderFixture.h"
-#include "PromoPagesFixture.h"
 #include "WindowMenu.h"
 
 #include <QLabel>
@@ -36,34 +33,25 @@ private:
     // Runs what opens a modal box, notes the box and closes it with Enter.
     QString runModal(const std::function<void()>& open);
 
-    std::unique_ptr<CbrelvikDlg> m_dlg;
-    std::unique_ptr<MessageBox::Recorder> m_boxes;
-    std::unique_ptr<PromoPagesFixture> m_pages;
-    std::unique_ptr<LogFolderFixture> m_folder;
+    std::unique_ptr<DialogFixture> m_ui;
+    CbrelvikDlg* m_dlg = nullptr;
+    MessageBox::Recorder* m_boxes = nullptr;
     QRect m_aboutGeometry;
 };
 
 void TestWindowChrome::init()
 {
-    m_boxes = std::make_unique<MessageBox::Recorder>();
-    m_pages = std::make_unique<PromoPagesFixture>();
-    QVERIFY(m_pages->listening());
-    m_folder = std::make_unique<LogFolderFixture>();
-    QVERIFY(m_folder->isValid());
-    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5)));
-    m_dlg = std::make_unique<CbrelvikDlg>();
-    m_dlg->Prepare();
-    m_dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    m_ui = std::make_unique<DialogFixture>();
+    QVERIFY(m_ui->ready());
+    m_dlg = &m_ui->start();
+    m_boxes = &m_ui->boxes;
 }
 
 void TestWindowChrome::cleanup()
 {
-    m_dlg.reset();
-    m_pages.reset();
-    m_folder.reset();
-    m_boxes.reset();
-    Clock::reset();
+    m_ui.reset();
+    m_dlg = nullptr;
+    m_boxes = nullptr;
 }
 
 QString TestWindowChrome::runModal(const std::function<void()>& open)
@@ -122,7 +110,7 @@ void TestWindowChrome::aboutFromMenuItem()
 
 void TestWindowChrome::closeCommandIsNotAbout()
 {
-    QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+    QSignalSpy finished(m_dlg, &QDialog::finished);
     const QString caption = runModal([&] { m_dlg->windowMenu()->item(WindowMenu::SC_CLOSE)->trigger(); });
     QVERIFY(caption.isEmpty());
     QCOMPARE(finished.size(), 1);
@@ -145,14 +133,14 @@ void TestWindowChrome::altSpaceAndRightClickOpenMenu()
 
     // A right click on the dialog's background, here inside a group's frame.
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), m_dlg->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(m_dlg.get(), &click);
+    QApplication::sendEvent(m_dlg, &click);
     QTRY_VERIFY(m_dlg->windowMenu()->isVisible());
     m_dlg->windowMenu()->hide();
 }
 
 void TestWindowChrome::aboutBoxContents()
 {
-    CAboutDlg about(m_dlg.get());
+    CAboutDlg about(m_dlg);
     QStringList texts;
     for (QWidget* w : about.templateControls()) {
         if (auto* label = qobject_cast<QLabel*>(w))

@@ -1,0 +1,27 @@
+#include "DialogFixture.h"
+
+#include "Clock.h"
+
+#include <QTest>
+
+DialogFixture::DialogFixture(const QByteArray& log, const QByteArray& promoText, const QByteArray& link)
+    : pages(promoText, link)
+    , folder(log)
+{
+    Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5, 12)));
+}
+
+DialogFixture::~DialogFixture()
+{
+    dlg.reset();
+    Clock::reset();
+}
+
+CbrelvikDlg& DialogFixture::start()
+{
+    dlg = std::make_unique<CbrelvikDlg>();
+    dlg->Prepare();
+    dlg->show();
+    QTest::qWaitForWindowExposed(dlg.get());
+    return *dlg;
+}
