@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The built program in a real X window, driven by real key events.
+
+Starts Xvfb, serves the sample promotion pages on the build's loopback port,
+and runs the program three times in a folder holding a log, each time under
+faketime at a chosen date: types the height and the weight, adds, closes, and
+compares the log byte for byte. The first run adds after an older day's
+record, the second (a day later) appends the next number, the third (the same
+day) replaces that record keeping its number.
+
+Usage: real_window.py <program> <promo pages folder> <promotion server host:port>
+Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed).
+"""
+
+import os
+import select
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TITLE = "brelvik\u3000Ver1.00"
+# Every wait comes out of this budget, so that the test ends on its own well
+# before CTest would kill it and leave Xvfb behind.
+BUDGET_S = 40.0
+WINDOW_WAIT_S = 15.0
+EXIT_WAIT_S = 10.0
+KEY_DELAY_MS = "30"
+
+# The log as it stands before the first run: one record from the day before,
+# with another height, so that the typed height is the one recorded.
+OLD_LOG = b",1,2011_10_14,06:58,171,61.0,20.861\r\n"
+
+# Date and time of each run, what is typed, and the log afterwards.
+# BMIs: 60/1.7^2 = 20.761, 59.5/1.7^2 = 20.588, 59.8/1.7^2 = 20.692.
+RUNS = [
+    {
+        "name": "first Add of a new day",
+        "time": "2011-10-15 07:05:00",
+        "height": "170",
+        "weight": "60",
+        "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n",
+    },
+    {
+        "name": "next day: appended with the next number",
+        "time": "2011-10-16 07:10:00",
+        "height": None,  # the height of the last record is put back at start-up
+        "weight": "59.5",
+        "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n"
+        + b",3,2011_10_16,07:10,170,59.5,20.588\r\n",
+    },
+    {
+        "name": "same day again: replaced, number kept",
+        "time": "2011-10-16 21:40:00",
+        "height": None,
+        "weight": "59.8",
+        "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n"
+        + b",3,2011_10_16,21:40,170,59.8,20.692\r\n",
+    },
+]
+
+# Tab order from the Close button, where the focus starts:
+# 2 -> 1000 promotion text -> 1001 date -> 1002 weight -> 1003 Add -> 1005 height.
+TABS_TO_WEIGHT = 3
+TABS_TO_HEIGHT = 5
+BACK_TABS_HEIGHT_TO_WEIGHT = 2
+
+
+class Failure(Exception):
+    pass
+
+
+class Skip(Exception):
+    pass
+
+
+deadline = time.monotonic() + BUDGET_S
+
+
+def remaining(limit):
+    left = deadline - time.monotonic()
+    if left <= 0:
+        raise Failure("out of time (%.0f s budget)" % BUDGET_S)
+    return min(limit, left)
+
+
+def stop(proc):
+    """Ends a process this test started, with everything it started."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(timeout=3)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait(timeout=3)
+
+
+def start(args, **kwargs):
+    # Own process group: stop() reaches the children too (faketime forks).
+    return subprocess.Popen(args, start_new_session=True, **kwargs)
+
+
+def loopback_port(server):
+    host, _, port = server.rpartition(":")
+    if not host:
+        host, port = server, "80"
+    if host not in ("127.0.0.1", "localhost"):
+        raise Skip("the build fetches its promotion pages from %s, not from loopback "
+                   "(configure with -DBRELVIK_PROMO_SERVER=127.0.0.1:<port>)" % server)
+    if not port.isdigit():
+        raise Skip("no port number in the promotion server %r" % server)
+    return int(port)
+
+
+def start_promo_server(root, port, log_path):
+    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    # As http.server binds: closed connections of an earlier run do not count.
+    probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        probe.bind(("127.0.0.1", port))
+    except OSError as e:
+        raise Skip("port %d, where this build fetches its promotion pages, is taken (%s); "
+                   "stop what listens there (scripts/run?) and run again" % (port, e.strerror))
+    finally:
+        probe.close()
+    log = open(log_path, "wb")
+    server = start([sys.executable, "-u", "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                    "--directory", root], stdout=log, stderr=subprocess.STDOUT)
+    end = time.monotonic() + remaining(5)
+    while time.monotonic() < end:
+        if server.poll() is not None:
+            raise Skip("the promotion server could not listen on port %d (taken meanwhile?)" % port)
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            return server
+        except OSError:
+            time.sleep(0.05)
+    stop(server)
+    raise Failure("the promotion server did not start listening on port %d" % port)
+
+
+def start_xvfb(log_path):
+    # -displayfd: Xvfb takes a free display itself and tells its number once it
+    # accepts connections.
+    read_end, write_end = os.pipe()
+    log = open(log_path, "wb")
+    xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + remaining(10)
+    try:
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0, end - time.monotonic()))
+            if not ready:
+                raise Failure("Xvfb did not start in time")
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                raise Failure("Xvfb ended before it started: " + open(log_path, errors="replace").read())
+            number += chunk
+    except Failure:
+        stop(xvfb)
+        raise
+    finally:
+        os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+def xdotool(env, *args, limit=5.0):
+    result = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
+                            timeout=remaining(limit))
+    if result.returncode != 0:
+        raise Failure("xdotool %s failed: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout
+
+
+def visible_windows(env):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=env,
+                            capture_output=True, text=True, timeout=remaining(5))
+    names = []
+    for window in result.stdout.split():
+        name = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True,
+                              text=True, timeout=remaining(5)).stdout.strip()
+        names.append(name)
+    return names
+
+
+def wait_for_window(env, program):
+    end = time.monotonic() + remaining(WINDOW_WAIT_S)
+    while time.monotonic() < end:
+        if program.poll() is not None:
+            raise Failure("the program ended (status %d) before its window was shown" % program.returncode)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE.replace(".", r"\.")],
+                               env=env, capture_output=True, text=True, timeout=remaining(5))
+        if found.returncode == 0 and found.stdout.split():
+            return found.stdout.split()[0]
+        time.sleep(0.1)
+    raise Failure("no window named %r within %.0f s" % (TITLE, WINDOW_WAIT_S))
+
+
+def run_once(run, folder, program_path, env, workdir):
+    out_path = os.path.join(workdir, "program.log")
+    out = open(out_path, "ab")
+    program = start(["faketime", "-m", "-f", "@" + run["time"], program_path], cwd=folder, env=env,
+                    stdout=out, stderr=subprocess.STDOUT)
+    try:
+        window = wait_for_window(env, program)
+        # No window manager gives it the focus: take it, and wait until X says so.
+        xdotool(env, "windowfocus", "--sync", window)
+        keys = ["key", "--delay", KEY_DELAY_MS]
+        if run["height"] is not None:
+            xdotool(env, *keys, *["Tab"] * TABS_TO_HEIGHT, "ctrl+a")
+            xdotool(env, "type", "--delay", KEY_DELAY_MS, run["height"])
+            xdotool(env, *keys, *["shift+Tab"] * BACK_TABS_HEIGHT_TO_WEIGHT, "ctrl+a")
+        else:
+            xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
+        xdotool(env, "type", "--delay", KEY_DELAY_MS, run["weight"])
+        # To the Add button, and press it.
+        xdotool(env, *keys, "Tab", "Return")
+        # A message box would take the Escape below and leave the dialog open.
+        others = [name for name in visible_windows(env) if name != TITLE]
+        if others:
+            raise Failure("windows other than the main one are open: %r" % others)
+        xdotool(env, *keys, "Escape")
+        try:
+            status = program.wait(timeout=remaining(EXIT_WAIT_S))
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after Escape; windows open: %r" % visible_windows(env))
+        if status != 0:
+            raise Failure("the program ended with status %d" % status)
+    except Failure as e:
+        raise Failure("%s: %s\n--- program output ---\n%s" % (run["name"], e,
+                                                             open(out_path, errors="replace").read()))
+    finally:
+        stop(program)
+        out.close()
+    with open(os.path.join(folder, "brelvik.csv"), "rb") as f:
+        got = f.read()
+    if got != run["log"]:
+        raise Failure("%s: the log differs\nexpected: %r\n     got: %r" % (run["name"], run["log"], got))
+    print("ok   %s (%s)" % (run["name"], run["time"]))
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program_path, promo_root, server = sys.argv[1:]
+    missing = [tool for tool in ("Xvfb", "xdotool", "faketime") if shutil.which(tool) is None]
+    if missing:
+        print("SKIP: %s not installed (apt-get install xvfb xdotool faketime)" % ", ".join(missing))
+        return SKIP
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    started = []
+    with tempfile.TemporaryDirectory(prefix="brelvik-e2e-") as workdir:
+        try:
+            port = loopback_port(server)
+            promo_log = os.path.join(workdir, "promo-server.log")
+            started.append(start_promo_server(promo_root, port, promo_log))
+            xvfb, display = start_xvfb(os.path.join(workdir, "xvfb.log"))
+            started.append(xvfb)
+
+            folder = os.path.join(workdir, "data")
+            os.mkdir(folder)
+            with open(os.path.join(folder, "brelvik.csv"), "wb") as f:
+                f.write(OLD_LOG)
+            runtime = os.path.join(workdir, "runtime")
+            os.mkdir(runtime, 0o700)
+
+            env = dict(os.environ)
+            env.pop("QT_QPA_PLATFORM", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            env.update({
+                "DISPLAY": display,
+                "XDG_RUNTIME_DIR": runtime,
+                "TZ": "UTC",
+                "LC_ALL": "C.UTF-8",
+                # Qt's timers and the fetch time limit keep the real monotonic clock.
+                "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            })
+            for run in RUNS:
+                run_once(run, folder, program_path, env, workdir)
+
+            requests = open(promo_log, errors="replace").read()
+            for page in ("/pr/brelvik/pr.html", "/pr/brelvik/url.html"):
+                count = requests.count('"GET %s ' % page)
+                if count != len(RUNS):
+                    raise Failure("%s was fetched %d times in %d runs\n%s" % (page, count, len(RUNS), requests))
+            print("ok   both promotion pages fetched at every start")
+        except Skip as e:
+            print("SKIP: %s" % e)
+            return SKIP
+        except (Failure, subprocess.TimeoutExpired) as e:
+            print("FAIL: %s" % e)
+            return 1
+        finally:
+            for proc in reversed(started):
+                stop(proc)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
