@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Ends the event loop once the window has been painted for the first time,
+// and tells the launcher when that was: the monotonic clock in nanoseconds,
+// one line on standard output. A start-up program that quits by itself can
+// be launched over and over by the start-up benchmark.
+class ExitAfterFirstPaint : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ExitAfterFirstPaint(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_painted = false;
+};

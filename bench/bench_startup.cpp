@@ -1,0 +1,346 @@
+// Start-up from launch to the main window shown, and the peak memory of the
+// process, for the program's own start-up (both promotion pages fetched from a
+// loopback server, a ten-year log read) beside two floors: an empty Qt dialog,
+// and the main dialog with all its controls but no fetch and no log. Each
+// launch is a new process that quits once its window is first painted; the
+// time is from just before the launch to the end of that first paint, the
+// memory is the child's peak resident set (wait4).
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; for a
+// real X server: Xvfb :9 & DISPLAY=:9 QT_QPA_PLATFORM=xcb bench_startup.
+// A summary with the medians and the ratios to both floors follows on stderr.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLaunchTimeoutMs = 20000;
+constexpr int kLogRecords = 3650;
+
+enum class Start { EmptyDialog, MainDialog, Program };
+
+const char* const kStartNames[] = {"empty dialog", "main dialog", "program"};
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // read end of the child's standard output
+};
+
+struct Launch {
+    std::string failure; // empty when the launch went as it should
+    double shownSeconds = 0;
+    double peakMiB = 0;
+};
+
+struct Samples {
+    std::vector<double> shownMs;
+    std::vector<double> peakMiB;
+};
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Starts program in folder, in a process group of its own, with its standard
+// output on a pipe; its standard error goes to ours, or nowhere when quiet.
+Child spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+            bool quiet = false)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return {};
+    }
+    return {pid, fds[0]};
+}
+
+// Reads fd until it ends, or until a line is complete when untilLine is set.
+// False when the time ran out first.
+bool readFrom(int fd, std::string& text, int timeoutMs, bool untilLine)
+{
+    const long long deadline = monotonicNs() + timeoutMs * 1000000LL;
+    char buffer[512];
+    for (;;) {
+        if (untilLine && text.find('\n') != std::string::npos)
+            return true;
+        const long long left = (deadline - monotonicNs()) / 1000000;
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return !untilLine;
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+Launch launchOnce(const std::string& program, const std::vector<std::string>& args, const std::string& folder)
+{
+    Launch launch;
+    const long long started = monotonicNs();
+    const Child child = spawn(program, args, folder);
+    if (child.pid < 0) {
+        launch.failure = "cannot start " + program;
+        return launch;
+    }
+    std::string out;
+    const bool ended = readFrom(child.out, out, kLaunchTimeoutMs, false);
+    if (!ended)
+        kill(-child.pid, SIGKILL);
+    close(child.out);
+    int status = 0;
+    rusage usage{};
+    wait4(child.pid, &status, 0, &usage);
+    if (!ended) {
+        launch.failure = program + " did not end within the time allowed";
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        launch.failure = program + " failed (status " + std::to_string(status) + ")";
+    } else {
+        const long long shown = std::strtoll(out.c_str(), nullptr, 10);
+        if (shown <= started)
+            launch.failure = program + " did not say when its window was shown";
+        launch.shownSeconds = (shown - started) / 1e9;
+        launch.peakMiB = usage.ru_maxrss / 1024.0; // KiB on Linux
+    }
+    return launch;
+}
+
+// What every launch shares: a folder holding a ten-year log, the promotion
+// server on loopback, and the collected samples. Made before the first run.
+struct Setting {
+    std::string folder;
+    std::string logPath;
+    std::string runtimeDir;
+    std::string server; // host:port
+    pid_t serverPid = -1;
+    int serverOut = -1; // kept open: the server must not write into a closed pipe
+    std::string serverFailure;
+    std::map<Start, Samples> samples;
+    std::set<Start> warmed;
+};
+
+Setting& setting()
+{
+    static Setting s;
+    return s;
+}
+
+void writeLog(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    for (int i = 0; i < kLogRecords; ++i) {
+        const int year = 2001 + i / 360;
+        const int month = 1 + (i / 30) % 12;
+        const int day = 1 + i % 30;
+        std::fprintf(file, ",%d,%04d_%02d_%02d,07:05,170,%.1f,%.3f\r\n", i + 1, year, month, day,
+                     60.0 + (i % 20) / 10.0, (60.0 + (i % 20) / 10.0) / (1.7 * 1.7));
+    }
+    std::fclose(file);
+}
+
+void prepareSetting()
+{
+    Setting& s = setting();
+    char folder[] = "/tmp/brelvik-bench-startup-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    s.folder = folder;
+    s.logPath = s.folder + "/brelvik.csv";
+    writeLog(s.logPath);
+    s.runtimeDir = s.folder + "/runtime";
+    mkdir(s.runtimeDir.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", s.runtimeDir.c_str(), 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    // Port 0: the server takes a free port and names it on its first line.
+    const Child server = spawn(BRELVIK_PYTHON3,
+                               {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                                BRELVIK_PROMO_PAGES},
+                               s.folder, true);
+    if (server.pid < 0) {
+        s.serverFailure = "cannot start the promotion server (" BRELVIK_PYTHON3 ")";
+        return;
+    }
+    s.serverPid = server.pid;
+    s.serverOut = server.out;
+    std::string line;
+    readFrom(server.out, line, 10000, true);
+    const size_t at = line.find(" port ");
+    if (at == std::string::npos) {
+        s.serverFailure = "the promotion server did not start: " + line;
+        return;
+    }
+    s.server = "127.0.0.1:" + std::to_string(std::atoi(line.c_str() + at + 6));
+}
+
+void clearSetting()
+{
+    Setting& s = setting();
+    if (s.serverPid > 0) {
+        kill(-s.serverPid, SIGTERM);
+        waitpid(s.serverPid, nullptr, 0);
+    }
+    if (s.serverOut >= 0)
+        close(s.serverOut);
+    unlink(s.logPath.c_str());
+    rmdir(s.runtimeDir.c_str());
+    rmdir(s.folder.c_str());
+}
+
+void BM_Startup(benchmark::State& state, Start start)
+{
+    Setting& s = setting();
+    std::string program;
+    std::vector<std::string> args;
+    switch (start) {
+    case Start::EmptyDialog:
+        program = BRELVIK_STARTUP_EMPTY_DIALOG;
+        break;
+    case Start::MainDialog:
+        program = BRELVIK_STARTUP_MAIN_DIALOG;
+        break;
+    case Start::Program:
+        if (!s.serverFailure.empty()) {
+            state.SkipWithError(s.serverFailure.c_str());
+            return;
+        }
+        program = BRELVIK_STARTUP_PROGRAM;
+        args = {s.server};
+        break;
+    }
+    // Once untimed, so that the first launch's disk and font cache misses
+    // do not land on one side only.
+    if (s.warmed.insert(start).second) {
+        if (const Launch warm = launchOnce(program, args, s.folder); !warm.failure.empty()) {
+            state.SkipWithError(warm.failure.c_str());
+            return;
+        }
+    }
+    double peakSum = 0;
+    Samples& samples = s.samples[start];
+    for (auto _ : state) {
+        const Launch launch = launchOnce(program, args, s.folder);
+        if (!launch.failure.empty()) {
+            state.SkipWithError(launch.failure.c_str());
+            break;
+        }
+        state.SetIterationTime(launch.shownSeconds);
+        peakSum += launch.peakMiB;
+        samples.shownMs.push_back(launch.shownSeconds * 1000);
+        samples.peakMiB.push_back(launch.peakMiB);
+    }
+    state.counters["peak_MiB"] = benchmark::Counter(peakSum, benchmark::Counter::kAvgIterations);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void printSummary()
+{
+    const std::map<Start, Samples>& all = setting().samples;
+    if (all.empty())
+        return;
+    std::fprintf(stderr, "\n%-26s %8s %12s %16s\n", "start-up, median", "launches", "shown (ms)", "peak RSS (MiB)");
+    for (const auto& [start, samples] : all)
+        std::fprintf(stderr, "%-26s %8zu %12.1f %16.1f\n", kStartNames[static_cast<int>(start)],
+                     samples.shownMs.size(), median(samples.shownMs), median(samples.peakMiB));
+    const auto program = all.find(Start::Program);
+    if (program == all.end())
+        return;
+    for (const Start floor : {Start::MainDialog, Start::EmptyDialog}) {
+        const auto found = all.find(floor);
+        if (found == all.end() || found->second.shownMs.empty())
+            continue;
+        const std::string ratio = std::string("program / ") + kStartNames[static_cast<int>(floor)];
+        std::fprintf(stderr, "%-26s %8s %11.2fx %15.2fx\n", ratio.c_str(), "",
+                     median(program->second.shownMs) / median(found->second.shownMs),
+                     median(program->second.peakMiB) / median(found->second.peakMiB));
+    }
+}
+
+} // namespace
+
+// One launch a repetition: with the repetitions interleaved at random, the
+// three starts take turns launch by launch, so that a slow spell of the
+// machine falls on all of them alike.
+constexpr int kLaunches = 60;
+BENCHMARK_CAPTURE(BM_Startup, empty_dialog, Start::EmptyDialog)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_Startup, main_dialog, Start::MainDialog)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_Startup, program, Start::Program)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+
+int main(int argc, char** argv)
+{
+    // Flags given on the command line come later and win.
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    prepareSetting();
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    clearSetting();
+    benchmark::Shutdown();
+    return 0;
+}

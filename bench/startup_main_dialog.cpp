@@ -1,0 +1,14 @@
+// The second floor of the start-up benchmark: the main dialog with all its
+// controls and texts, but without its start-up sequence (no fetch, no log).
+#include "CbrelvikApp.h"
+#include "CbrelvikDlg.h"
+#include "ExitAfterFirstPaint.h"
+
+int main(int argc, char** argv)
+{
+    CbrelvikApp app(argc, argv);
+    CbrelvikDlg dlg;
+    new ExitAfterFirstPaint(&dlg);
+    dlg.show();
+    return app.exec();
+}
