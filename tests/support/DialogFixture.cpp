@@ -22,6 +22,7 @@ CbrelvikDlg& DialogFixture::start()
     dlg = std::make_unique<CbrelvikDlg>();
     dlg->Prepare();
     dlg->show();
-    QTest::qWaitForWindowExposed(dlg.get());
+    if (!QTest::qWaitForWindowExposed(dlg.get()))
+        qWarning("the main dialog was never exposed");
     return *dlg;
 }
