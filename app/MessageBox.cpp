@@ -3,25 +3,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-namespace {
-MessageBox::Recorder* s_recorder = nullptr;
-}
-
-MessageBox::Recorder::Recorder()
-{
-    Q_ASSERT(!s_recorder);
-    s_recorder = this;
-}
-
-MessageBox::Recorder::~Recorder()
-{
-    s_recorder = nullptr;
-}
-
 void MessageBox::show(QWidget* owner, const QString& caption, const QString& text, Icon icon)
 {
-    if (s_recorder) {
-        s_recorder->shown.append({owner, caption, text, icon});
+    if (Recorder* recorder = Recorder::active()) {
+        recorder->shown.append({owner, caption, text, icon});
         return;
     }
     create(owner, caption, text, icon)->exec();

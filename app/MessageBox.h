@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedHook.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -33,14 +35,9 @@ public:
     static void showApp(QWidget* owner, const QString& text, Icon icon);
 
     // While a Recorder lives, boxes are recorded and answered with OK at once.
-    class Recorder
+    class Recorder : public ScopedHook<Recorder>
     {
     public:
-        Recorder();
-        ~Recorder();
-        Recorder(const Recorder&) = delete;
-        Recorder& operator=(const Recorder&) = delete;
-
         QList<Shown> shown;
     };
 };

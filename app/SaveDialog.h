@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedHook.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -24,13 +26,13 @@ public:
 
     // While an Answerer lives, each request is recorded and answered with the
     // next of answers (cancel when none is left).
-    class Answerer
+    class Answerer : public ScopedHook<Answerer>
     {
     public:
-        explicit Answerer(QStringList answers = {});
-        ~Answerer();
-        Answerer(const Answerer&) = delete;
-        Answerer& operator=(const Answerer&) = delete;
+        explicit Answerer(QStringList answers = {})
+            : answers(std::move(answers))
+        {
+        }
 
         QStringList answers;
         QList<Request> requests;

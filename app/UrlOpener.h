@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedHook.h"
+
 #include <QList>
 #include <QUrl>
 
@@ -10,14 +12,9 @@ public:
     static void open(const QUrl& url);
 
     // While a Recorder lives, addresses are recorded instead of opened.
-    class Recorder
+    class Recorder : public ScopedHook<Recorder>
     {
     public:
-        Recorder();
-        ~Recorder();
-        Recorder(const Recorder&) = delete;
-        Recorder& operator=(const Recorder&) = delete;
-
         QList<QUrl> opened;
     };
 };

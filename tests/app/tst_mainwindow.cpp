@@ -114,9 +114,9 @@ void TestMainWindow::layoutKeepsProportionsAndFitsTexts()
     const DialogUnits& units = m_dlg->units();
     QVERIFY(units.scale() >= 1.0);
     const auto& controls = m_dlg->templateControls();
-    const auto& spec = DialogTemplate::mainDialog().controls;
+    const auto& designed = DialogTemplate::mainDialog().controls;
     for (qsizetype i = 0; i < controls.size(); ++i)
-        QCOMPARE(controls[i]->geometry(), units.toPixels(spec[i].rect));
+        QCOMPARE(controls[i]->geometry(), units.toPixels(designed[i].rect));
     QCOMPARE(m_dlg->size(), units.toPixels(QSize(338, 287)));
 
     // A larger font gives larger units: the layout follows the font.
