@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : TemplateDialog(DialogTemplate::aboutBox(), parent)
+    : TemplateDialog(DialogTemplate::aboutBox(), {}, parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // A modal frame: the box keeps the size it was designed with.

@@ -49,14 +49,14 @@ QString nowText(const QDateTime& now)
 } // namespace
 
 CbrelvikDlg::CbrelvikDlg(QWidget* parent)
-    : TemplateDialog(DialogTemplate::mainDialog(), parent)
+    // Room for the widest date and time there can be.
+    : TemplateDialog(DialogTemplate::mainDialog(), {{IDC_NOW, nowText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))}},
+                     parent)
     , m_hIcon(QStringLiteral(":/brelvik/brelvik.png"))
     , m_windowMenu(new WindowMenu(this))
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    // The widest date and time there can be.
-    setMeasureText(IDC_NOW, nowText(QDateTime(QDate(2000, 12, 28), QTime(20, 58))));
     DoDataExchange();
     SetUpEventTable();
 }
@@ -206,9 +206,7 @@ void CbrelvikDlg::OnBnClickedExport()
                                                        QStringLiteral("csv"));
     if (target.isEmpty())
         return;
-    if (g_strLogPath.isEmpty() && m_startupError)
-        throw *m_startupError;
-    LogExport::copy(g_strLogPath, target);
+    LogExport::copy(LogPath(), target);
 }
 
 void CbrelvikDlg::OnEnChangeNow()
@@ -267,7 +265,7 @@ void CbrelvikDlg::LoadLastHeight()
     try {
         lastLine = WeightLogFile::readLastLine(WeightLogFile::fileName(), g_strLogPath);
     } catch (const FileError& e) {
-        // Without a log nothing can be recorded in this run; every Add says why.
+        // Remembered so that every later Add and export can say why.
         if (g_strLogPath.isEmpty())
             m_startupError = e;
         throw;
@@ -280,11 +278,17 @@ void CbrelvikDlg::LoadLastHeight()
         m_height->setText(height);
 }
 
-void CbrelvikDlg::RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText)
+const QString& CbrelvikDlg::LogPath() const
 {
+    // Without a log nothing can be recorded or copied in this run.
     if (g_strLogPath.isEmpty() && m_startupError)
         throw *m_startupError;
-    g_nLastSeq = WeightLogFile().recordToday(g_strLogPath, Clock::now(), heightText.toUtf8(), weightText.toUtf8(),
+    return g_strLogPath;
+}
+
+void CbrelvikDlg::RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText)
+{
+    g_nLastSeq = WeightLogFile().recordToday(LogPath(), Clock::now(), heightText.toUtf8(), weightText.toUtf8(),
                                              bmiText.toUtf8());
 }
 

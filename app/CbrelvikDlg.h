@@ -66,6 +66,8 @@ private:
     template <typename Handler>
     void guarded(Handler handler);
     void DataError(const QString& text);
+    // The log's path, or the start-up error when the log could not be opened.
+    const QString& LogPath() const;
 
     QIcon m_hIcon;
     QLineEdit* m_now = nullptr;          // 1001

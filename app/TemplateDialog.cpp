@@ -29,9 +29,11 @@ bool labelFits(const QFontMetrics& metrics, const QString& text, const QRect& re
 
 } // namespace
 
-TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QHash<int, QString> measureTexts,
+                               QWidget* parent)
     : QDialog(parent)
     , m_template(dialogTemplate)
+    , m_measureTexts(std::move(measureTexts))
     , m_units(dialogFont())
 {
     setFont(dialogFont());
@@ -204,7 +206,7 @@ bool TemplateDialog::textsFit(const DialogUnits& units) const
                 return false;
             // Read-only fields show what the program puts there: their
             // longest text is known and must be readable whole.
-            const QString shown = m_controls[i]->property("measureText").toString();
+            const QString shown = m_measureTexts.value(c.id);
             if (!shown.isEmpty() && metrics.horizontalAdvance(shown) + kEditPadding > rect.width())
                 return false;
             break;
@@ -229,14 +231,6 @@ void TemplateDialog::layOutControls()
     for (qsizetype i = 0; i < m_controls.size(); ++i)
         m_controls[i]->setGeometry(m_units.toPixels(m_template.controls[i].rect));
     resize(m_units.toPixels(m_template.size));
-}
-
-void TemplateDialog::setMeasureText(int id, const QString& text)
-{
-    if (QWidget* widget = control(id)) {
-        widget->setProperty("measureText", text);
-        layOutControls();
-    }
 }
 
 void TemplateDialog::centre(QWidget* owner)

@@ -4,6 +4,7 @@
 #include "DialogUnits.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 // A dialog built from a template in dialog units, behaving as a Windows
@@ -14,7 +15,10 @@ class TemplateDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    // measureTexts: for fields the program fills, the longest text each will
+    // show, so that the layout leaves room to read it whole.
+    TemplateDialog(const DialogTemplate& dialogTemplate, QHash<int, QString> measureTexts = {},
+                   QWidget* parent = nullptr);
 
     QWidget* control(int id) const;
     template <typename T>
@@ -34,10 +38,6 @@ public:
     // Whether every text fits its control at the current layout.
     bool textsFit() const;
 
-    // The longest text the program will put into a field, so that the layout
-    // leaves room to read it whole.
-    void setMeasureText(int id, const QString& text);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -48,6 +48,7 @@ private:
     bool textsFit(const DialogUnits& units) const;
 
     const DialogTemplate& m_template;
+    const QHash<int, QString> m_measureTexts;
     QList<QWidget*> m_controls; // template order
     DialogUnits m_units;
 };
