@@ -126,18 +126,25 @@ void HistoryChart::paintPage(QPagedPaintDevice& page)
     // Laid out in the page's own pixels. The print dialog asks for screen
     // resolution, so the chart's fonts keep the proportions they have on screen;
     // lines and text stay vectors.
-    const QSize area = page.pageLayout().paintRectPixels(page.logicalDpiY()).size();
+    QCPPainter painter(&page);
+    drawPage(painter, page.pageLayout().paintRectPixels(page.logicalDpiY()).size());
+    painter.end();
+    // Drawing at the page's size moved the chart's layout: put it back on screen.
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void HistoryChart::drawPage(QCPPainter& painter, const QSize& area)
+{
     QFont headingFont = font();
     headingFont.setPointSizeF(QFontInfo(font()).pointSizeF() * 1.4);
-    const QFontMetrics headingMetrics(headingFont, &page);
-    const QFontMetrics metrics(font(), &page);
+    const QFontMetrics headingMetrics(headingFont, painter.device());
+    const QFontMetrics metrics(font(), painter.device());
     const int headingHeight = headingMetrics.height() * 2;
     const QRect summaryRect =
         metrics.boundingRect(QRect(0, 0, area.width(), area.height()), Qt::TextWordWrap, summaryText());
     const int summaryHeight = summaryRect.height() + metrics.height();
     const int chartHeight = qMax(100, area.height() - headingHeight - summaryHeight);
 
-    QCPPainter painter(&page);
     painter.setFont(headingFont);
     painter.drawText(QRect(0, 0, area.width(), headingHeight), Qt::AlignLeft | Qt::AlignVCenter, pageHeading());
     painter.save();
@@ -149,9 +156,6 @@ void HistoryChart::paintPage(QPagedPaintDevice& page)
     painter.setFont(font());
     painter.drawText(QRect(0, headingHeight + chartHeight + metrics.height() / 2, area.width(), summaryHeight),
                      Qt::TextWordWrap | Qt::AlignTop, summaryText());
-    painter.end();
-    // Drawing at the page's size moved the chart's layout: put it back on screen.
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void HistoryChart::onPrint()

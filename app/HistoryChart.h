@@ -35,6 +35,7 @@ public:
     QString pageHeading() const;
     // One page: the heading, the chart for the range shown and the summary.
     void paintPage(QPagedPaintDevice& page);
+    void drawPage(QCPPainter& painter, const QSize& area);
 
 signals:
     void pointClicked(qsizetype row);
