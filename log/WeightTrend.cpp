@@ -15,7 +15,10 @@ bool earlier(const WeightPoint& a, const WeightPoint& b)
 
 WeightTrend::WeightTrend(QList<WeightPoint> points)
 {
-    points.removeIf([](const WeightPoint& p) { return !p.usable(); });
+    // Checked first: removing detaches, and a log that reads is copied for nothing.
+    const auto unusable = [](const WeightPoint& p) { return !p.usable(); };
+    if (std::any_of(points.cbegin(), points.cend(), unusable))
+        points.removeIf(unusable);
     // A log the program wrote is in order already: check before paying for a sort.
     if (!std::is_sorted(points.cbegin(), points.cend(), earlier))
         std::stable_sort(points.begin(), points.end(), earlier);
@@ -32,7 +35,7 @@ WeightTrend::WeightTrend(QList<WeightPoint> points)
         if (!m_days.isEmpty()) {
             const Day& previous = m_days.constLast();
             const double gap = double(previous.date.daysTo(date));
-            const double step = 1 - std::pow(1 - kDailyFactor, gap);
+            const double step = gap == 1 ? kDailyFactor : 1 - std::pow(1 - kDailyFactor, gap);
             trend = previous.trendKg + step * (mean - previous.trendKg);
         }
         m_days.append({date, mean, trend, first});
