@@ -57,7 +57,7 @@ public:
 
     // What a change did to the rows, in file order.
     struct Change {
-        enum class Kind { Corrected, Removed, Inserted };
+        enum class Kind { Corrected, Inserted };
         Kind kind = Kind::Corrected;
         qsizetype row = 0;
     };
