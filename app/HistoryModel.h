@@ -1,0 +1,63 @@
+#pragma once
+
+#include "LogHistory.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+// The log's rows for a table, newest first: view row 0 is the log's last
+// line. Cells are formatted only when a view asks for them, so a log of any
+// length opens at once. Records show their date, time, height, weight, BMI
+// and its class; any other line shows its own text, greyed, in the first
+// column. Changes go through here, so that every view of the rows follows
+// them row by row.
+class HistoryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { DateColumn, TimeColumn, HeightColumn, WeightColumn, BmiColumn, ClassColumn, ColumnCount };
+
+    // history must outlive the model and change only through it.
+    explicit HistoryModel(LogHistory& history, QObject* parent = nullptr);
+
+    const LogHistory& history() const { return m_history; }
+    // Between the rows of the table and those of the log.
+    qsizetype logRow(int viewRow) const { return m_rowCount - 1 - viewRow; }
+    int viewRow(qsizetype logRow) const { return int(m_rowCount - 1 - logRow); }
+    // The record shown in viewRow, none for a line that is not one.
+    std::optional<LogHistory::Record> record(int viewRow) const { return m_history.record(logRow(viewRow)); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edited height or weight is handed to whoever set editCommitted; the
+    // cell keeps its text until that one has stored the correction.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void setEditCommitted(std::function<void(const QModelIndex&, const QString&)> handler);
+
+    // The log's changes, each throwing as LogHistory does. When the log had
+    // changed meanwhile, the table shows it as it has been read again.
+    DataErrorKind correct(int viewRow, LogHistory::Field field, const QString& text);
+    void remove(int viewRow);
+    // Returns the view row that the change taken back concerned.
+    int undo();
+    bool canUndo() const { return m_history.canUndo(); }
+
+    // The field that a height or weight column shows.
+    static LogHistory::Field fieldOf(int column);
+    // The text shown in each cell, the date as 2026/03/04.
+    static QString dateText(QByteArrayView date);
+    // A height as typed on this program or on Windows: UTF-8, else CP932.
+    static QString decoded(QByteArrayView bytes);
+
+private:
+    template <typename Change>
+    void changing(Change change);
+
+    LogHistory& m_history;
+    qsizetype m_rowCount = 0;
+    std::function<void(const QModelIndex&, const QString&)> m_editCommitted;
+};
