@@ -74,6 +74,10 @@ HistoryChart::HistoryChart(QWidget* parent)
     layout->addWidget(m_chart, 1);
     layout->addWidget(m_summary);
 
+    const QList<QWidget*> order = focusOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     m_chart->setGoal(GoalWeight::load());
     connect(m_goal, &QDoubleSpinBox::valueChanged, this, &HistoryChart::onGoalChanged);
     connect(m_print, &QPushButton::clicked, this, &HistoryChart::onPrint);
@@ -86,6 +90,18 @@ void HistoryChart::setPoints(QList<WeightPoint> points)
 {
     m_chart->setTrend(WeightTrend(std::move(points)));
     updateSummary();
+}
+
+void HistoryChart::updatePoints(QList<WeightPoint> points)
+{
+    const QCPRange shown = m_chart->xAxis->range();
+    setPoints(std::move(points));
+    m_chart->xAxis->setRange(shown);
+}
+
+QList<QWidget*> HistoryChart::focusOrder() const
+{
+    return {m_ranges[0], m_ranges[1], m_ranges[2], m_ranges[3], m_goal, m_print, m_save, m_chart};
 }
 
 QPushButton* HistoryChart::rangeButton(WeightChart::Range range) const

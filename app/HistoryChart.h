@@ -23,6 +23,10 @@ public:
 
     // The records to draw; unusable ones are left out. Opens on three months.
     void setPoints(QList<WeightPoint> points);
+    // The records after a change: the range shown stays.
+    void updatePoints(QList<WeightPoint> points);
+    // The widgets that take the focus, in the order they are tabbed through.
+    QList<QWidget*> focusOrder() const;
 
     WeightChart* chart() const { return m_chart; }
     QString summaryText() const { return m_summary->text(); }

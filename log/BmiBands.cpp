@@ -1,5 +1,7 @@
 #include "BmiBands.h"
 
+#include "BmiClass.h"
+
 #include <cmath>
 #include <limits>
 
@@ -19,20 +21,14 @@ QList<BmiBand> BmiBandsForHeight(double heightCm)
 {
     if (!std::isfinite(heightCm) || heightCm <= 0)
         return {};
-    struct Class {
-        const char16_t* name;
-        double lowerBmi;
-    };
-    static const Class classes[] = {
-        {u"低体重", 0},        {u"普通体重", 18.5},   {u"肥満（1度）", 25},
-        {u"肥満（2度）", 30}, {u"肥満（3度）", 35}, {u"肥満（4度）", 40},
-    };
+    // The lower bound of each class, in the order of BmiClass.
+    static const double lowerBmi[] = {0, 18.5, 25, 30, 35, 40};
     QList<BmiBand> bands;
-    const qsizetype count = std::size(classes);
+    const qsizetype count = std::size(lowerBmi);
     for (qsizetype i = 0; i < count; ++i) {
-        const double upper = i + 1 < count ? classes[i + 1].lowerBmi : std::numeric_limits<double>::infinity();
-        bands.append({QString::fromUtf16(classes[i].name), classes[i].lowerBmi, upper,
-                      kgAt(classes[i].lowerBmi, heightCm), kgAt(upper, heightCm)});
+        const double upper = i + 1 < count ? lowerBmi[i + 1] : std::numeric_limits<double>::infinity();
+        bands.append({BmiClassText(BmiClass(i)), lowerBmi[i], upper, kgAt(lowerBmi[i], heightCm),
+                      kgAt(upper, heightCm)});
     }
     return bands;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QDate>
 #include <QTime>
 
@@ -17,9 +16,4 @@ struct WeightPoint {
 
     // A date that reads and a weight above 0.
     bool usable() const;
-
-    // The log's "YYYY_MM_DD" and "HH:MM" as the program writes them; invalid
-    // for any other text.
-    static QDate dateFromLog(QByteArrayView text);
-    static QTime timeFromLog(QByteArrayView text);
 };

@@ -1,7 +1,11 @@
 #include "BmiBands.h"
+#include "BmiClass.h"
+#include "HistoryPoints.h"
+#include "TestFiles.h"
 #include "TrendSummary.h"
 #include "WeightTrend.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -52,8 +56,7 @@ private slots:
     void summary();
     void bands_data();
     void bands();
-    void logDateAndTime_data();
-    void logDateAndTime();
+    void pointsOfALog();
 };
 
 void TestWeightTrend::trend_data()
@@ -207,35 +210,49 @@ void TestWeightTrend::bands()
             QVERIFY(std::isinf(bands[i].upperKg));
         }
     }
+    // Each band is the class the table's 判定 gives for its own BMIs.
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        QCOMPARE(ClassifyBmi(bands[i].lowerBmi), BmiClass(i));
+        if (i + 1 < bands.size())
+            QCOMPARE(ClassifyBmi(std::nextafter(bands[i].upperBmi, 0.0)), BmiClass(i));
+    }
     QVERIFY(std::fabs(StandardWeightKg(heightCm) - standardKg) < 1e-9);
 }
 
-void TestWeightTrend::logDateAndTime_data()
+void TestWeightTrend::pointsOfALog()
 {
-    QTest::addColumn<QByteArray>("date");
-    QTest::addColumn<QByteArray>("time");
-    QTest::addColumn<QDate>("readDate");
-    QTest::addColumn<QTime>("readTime");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    writeBytes(path, ",3,2026_03_05,07:00,170,61,21.107\r\n"
+                     "\r\n"
+                     ",1,2026_03_03,07:10,\x82\x50\x82\x56\x82\x4f,60,20.761\r\n"
+                     ",2,2026_03_31,07:00,170,0,0.000\r\n"
+                     ",4,2026_02_30,07:00,170,62,21.453\r\n"
+                     ",5,2026_03_04,7:5,170,62,21.453\r\n"
+                     ",6,2026_03_04,06:50,169.5,60.5,21.059\n"
+                     ",7,2026_03_04,21:00,abc,61.5,21.280");
+    LogHistory history(path);
+    history.read();
+    const QList<WeightPoint> points = HistoryPoints(history);
+    QList<qsizetype> rows;
+    for (const WeightPoint& p : points)
+        rows << p.row;
+    QCOMPARE(rows, (QList<qsizetype>{0, 2, 6, 7}));
+    QCOMPARE(points[0].heightCm, 170.0);
+    QCOMPARE(points[1].heightCm, 0.0); // typed in CP932 digits: no number
+    QCOMPARE(points[2].heightCm, 169.5);
+    QCOMPARE(points[2].time, QTime(6, 50));
+    QCOMPARE(points[3].heightCm, 0.0);
+    QCOMPARE(points[2].weightKg, 60.5);
 
-    QTest::newRow("as written") << "2026_03_04"_qba << "07:02"_qba << QDate(2026, 3, 4) << QTime(7, 2);
-    QTest::newRow("29 February of a leap year") << "2024_02_29"_qba << "23:59"_qba << QDate(2024, 2, 29)
-                                                << QTime(23, 59);
-    QTest::newRow("no such day or hour") << "2026_02_29"_qba << "24:00"_qba << QDate() << QTime();
-    QTest::newRow("other separators") << "2026/03/04"_qba << "07.02"_qba << QDate() << QTime();
-    QTest::newRow("short fields") << "2026_3_4"_qba << "7:02"_qba << QDate() << QTime();
-    QTest::newRow("signs and spaces") << "2026_+3_04"_qba << " 7:02"_qba << QDate() << QTime();
-    QTest::newRow("empty") << QByteArray() << QByteArray() << QDate() << QTime();
-}
-
-void TestWeightTrend::logDateAndTime()
-{
-    QFETCH(QByteArray, date);
-    QFETCH(QByteArray, time);
-    QFETCH(QDate, readDate);
-    QFETCH(QTime, readTime);
-
-    QCOMPARE(WeightPoint::dateFromLog(date), readDate);
-    QCOMPARE(WeightPoint::timeFromLog(time), readTime);
+    // Taken in date order: 3 March, then the two on 4 March as one day, then 5 March.
+    const WeightTrend t(points);
+    QCOMPARE(t.days().size(), 3);
+    QCOMPARE(t.days()[1].meanKg, 61.0);
+    QCOMPARE(t.points()[1].row, 6);
+    QCOMPARE(t.points()[2].row, 7);
+    QCOMPARE(t.latestHeightCm(), 170.0);
 }
 
 QTEST_APPLESS_MAIN(TestWeightTrend)
