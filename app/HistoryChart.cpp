@@ -4,6 +4,7 @@
 #include "EventGuard.h"
 #include "MessageBox.h"
 #include "GoalWeight.h"
+#include "HistoryPoints.h"
 #include "PrintDialog.h"
 #include "SaveDialog.h"
 #include "TrendSummary.h"
@@ -13,6 +14,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +85,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     connect(m_print, &QPushButton::clicked, this, &HistoryChart::onPrint);
     connect(m_save, &QPushButton::clicked, this, &HistoryChart::onSave);
     connect(m_chart, &WeightChart::pointClicked, this, &HistoryChart::pointClicked);
+    m_chart->installEventFilter(this);
     updateSummary();
 }
 
@@ -95,8 +98,34 @@ void HistoryChart::setPoints(QList<WeightPoint> points)
 void HistoryChart::updatePoints(QList<WeightPoint> points)
 {
     const QCPRange shown = m_chart->xAxis->range();
+    const qsizetype marked = m_chart->markedRow();
+    m_notYetWhole = nullptr;
     setPoints(std::move(points));
     m_chart->xAxis->setRange(shown);
+    if (marked >= 0)
+        m_chart->markRow(marked);
+}
+
+void HistoryChart::showHistory(const LogHistory& history)
+{
+    // Three months shown and a year before them: 0.9^365 of what came earlier
+    // is left in the trend, far below the 0.1 kg shown.
+    constexpr int kSettledDays = 92 + 365;
+    const qsizetype recent = RecentRowsStart(history, kSettledDays);
+    setPoints(HistoryPoints(history, recent));
+    m_notYetWhole = recent > 0 ? &history : nullptr;
+}
+
+bool HistoryChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chart && event->type() == QEvent::Paint && m_notYetWhole) {
+        // Queued: this paint goes to the screen first.
+        QTimer::singleShot(0, this, [this] {
+            if (const LogHistory* history = m_notYetWhole)
+                updatePoints(HistoryPoints(*history));
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<QWidget*> HistoryChart::focusOrder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogHistory.h"
 #include "WeightChart.h"
 
 #include <QLabel>
@@ -23,8 +24,12 @@ public:
 
     // The records to draw; unusable ones are left out. Opens on three months.
     void setPoints(QList<WeightPoint> points);
-    // The records after a change: the range shown stays.
+    // The records after a change: the range shown and the mark stay.
     void updatePoints(QList<WeightPoint> points);
+    // The records of history, which must outlive this. The first paint needs
+    // only the months it shows and the year before them, over which the trend
+    // settles; the whole log is taken in right after that first paint.
+    void showHistory(const LogHistory& history);
     // The widgets that take the focus, in the order they are tabbed through.
     QList<QWidget*> focusOrder() const;
 
@@ -47,6 +52,9 @@ signals:
 public slots:
     void markRow(qsizetype row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onGoalChanged(double kg);
     void onPrint();
@@ -59,4 +67,5 @@ private:
     QPushButton* m_ranges[4] = {};
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;
+    const LogHistory* m_notYetWhole = nullptr; // the log whose older rows wait for the first paint
 };

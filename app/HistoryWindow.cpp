@@ -88,7 +88,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_table);
     m_chart = new HistoryChart;
-    m_chart->setPoints(HistoryPoints(m_history));
+    m_chart->showHistory(m_history);
     m_splitter->insertWidget(0, m_chart);
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);

@@ -23,6 +23,7 @@ WeightTrend::WeightTrend(QList<WeightPoint> points)
     if (!std::is_sorted(points.cbegin(), points.cend(), earlier))
         std::stable_sort(points.begin(), points.end(), earlier);
     m_points = std::move(points);
+    m_days.reserve(m_points.size()); // at most one a record: no growing while it fills
 
     for (qsizetype i = 0; i < m_points.size();) {
         const QDate date = m_points[i].date;

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 // The chart in the history window: it and the table show the same rows and
@@ -46,6 +47,8 @@ private slots:
     void currentRowMarksItsDot();
     void changesAreDrawnAtOnce();
     void goalKeptAcrossReopening();
+    void olderRecordsFollowTheFirstPaint_data();
+    void olderRecordsFollowTheFirstPaint();
 
 private:
     HistoryWindow& open();
@@ -162,6 +165,55 @@ void TestHistoryWindowChart::goalKeptAcrossReopening()
     QCOMPARE(window.chart()->goalBox()->value(), 62.0);
     QCOMPARE(chart()->accessibleDescription(), window.chart()->summaryText());
     window.chart()->goalBox()->setValue(0);
+}
+
+void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint_data()
+{
+    QTest::addColumn<bool>("misplaced"); // day 700 written first, out of date order
+    QTest::addColumn<qsizetype>("opening");
+
+    QTest::newRow("in date order") << false << qsizetype(458);
+    QTest::newRow("one record out of order") << true << qsizetype(457);
+}
+
+void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint()
+{
+    QFETCH(bool, misplaced);
+    QFETCH(qsizetype, opening);
+
+    // Two years of records, from 70 kg down to 60.
+    const QDate first(2025, 1, 1);
+    auto record = [&](int day) {
+        const QByteArray kg = QByteArray::number(70 - day / 73.0, 'f', 1);
+        return RecordText(day + 1, QDateTime(first.addDays(day), QTime(7, 0)), "170", kg, "22.000");
+    };
+    QByteArray log = misplaced ? record(700) : QByteArray();
+    for (int day = 0; day < 730; ++day) {
+        if (!misplaced || day != 700)
+            log += record(day);
+    }
+    m_folder = std::make_unique<LogFolderFixture>(log);
+    m_window = std::make_unique<HistoryWindow>(m_folder->logPath(), nullptr, 100);
+    // Before the first paint: the 3 months shown and the year before them,
+    // read back from the end of the log.
+    QCOMPARE(chart()->trend().points().size(), opening);
+    const double latest = chart()->trend().days().constLast().trendKg;
+    const QString summary = m_window->chart()->summaryText();
+    const QCPRange shown = chart()->xAxis->range();
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(chart()->trend().points().size(), 730);
+    QCOMPARE(chart()->xAxis->range(), shown);
+    QCOMPARE(chart()->markedRow(), 729);
+    QCOMPARE(chart()->trend().days().constFirst().date, first);
+    // In date order, whatever the file's.
+    QCOMPARE(chart()->trend().points()[700].row, misplaced ? 0 : 700);
+    if (!misplaced) {
+        // The year before the view has settled the trend: nothing shown changes.
+        QVERIFY(std::fabs(chart()->trend().days().constLast().trendKg - latest) < 1e-9);
+        QCOMPARE(m_window->chart()->summaryText(), summary);
+    }
 }
 
 QTEST_MAIN(TestHistoryWindowChart)

@@ -1,6 +1,7 @@
 #include "BmiBands.h"
 #include "BmiClass.h"
 #include "HistoryPoints.h"
+#include "NumberCheck.h"
 #include "TestFiles.h"
 #include "TrendSummary.h"
 #include "WeightTrend.h"
@@ -57,6 +58,8 @@ private slots:
     void bands_data();
     void bands();
     void pointsOfALog();
+    void pointsAgreeWithTheReader_data();
+    void pointsAgreeWithTheReader();
 };
 
 void TestWeightTrend::trend_data()
@@ -253,6 +256,54 @@ void TestWeightTrend::pointsOfALog()
     QCOMPARE(t.points()[1].row, 6);
     QCOMPARE(t.points()[2].row, 7);
     QCOMPARE(t.latestHeightCm(), 170.0);
+}
+
+void TestWeightTrend::pointsAgreeWithTheReader_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    const QByteArray front = ",1,2026_03_04,07:00,";
+    for (const char* weight : {"60", "60.4", "060.40", "0", "0.0", "60.", ".5", "6e1", " 60", "+60", "-1", "60.4x",
+                               "1.5.1", "", "0.0000000000000000000000000000000000000000001",
+                               "99999999999999999999999999999999999999999"})
+        QTest::newRow(qPrintable(QStringLiteral("weight '%1'").arg(QLatin1String(weight))))
+            << front + "170," + weight + ",20.761";
+    for (const char* height : {"170", "169.5", "", "abc", "1.7e2", " 170", "\x82\x50\x82\x56\x82\x4f"})
+        QTest::newRow(qPrintable(QStringLiteral("height '%1'").arg(QString::fromLatin1(height))))
+            << front + height + ",60,20.761";
+    QTest::newRow("BMI not a number") << front + "170,60,x";
+    QTest::newRow("eight fields") << front + "170,60,20.761,";
+    QTest::newRow("six fields") << front + "170,60";
+    QTest::newRow("first field") << QByteArray("x") + front + "170,60,20.761";
+    QTest::newRow("negative sequence") << QByteArray(",-3,2026_03_04,07:00,170,60,20.761");
+    QTest::newRow("no sequence") << QByteArray(",,2026_03_04,07:00,170,60,20.761");
+    QTest::newRow("no such day") << QByteArray(",1,2026_02_30,07:00,170,60,20.761");
+    QTest::newRow("leap day") << QByteArray(",1,2024_02_29,07:00,170,60,20.761");
+    QTest::newRow("no such time") << QByteArray(",1,2026_03_04,24:00,170,60,20.761");
+    QTest::newRow("short time") << QByteArray(",1,2026_03_04,7:00,170,60,20.761");
+}
+
+void TestWeightTrend::pointsAgreeWithTheReader()
+{
+    QFETCH(QByteArray, line);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    writeBytes(path, line + "\r\n");
+    LogHistory history(path);
+    history.read();
+    const QList<WeightPoint> points = HistoryPoints(history);
+    const std::optional<LogHistory::Record> r = history.record(0);
+    QCOMPARE(points.size(), r ? 1 : 0);
+    if (!r)
+        return;
+    QCOMPARE(points[0].date, r->day);
+    QCOMPARE(points[0].time, r->at);
+    QCOMPARE(points[0].weightKg, double(r->weightKg));
+    const QString height = QString::fromLatin1(r->height);
+    QCOMPARE(points[0].heightCm, CheckNumber(height) == NumberOk ? ReadNumber(height) : 0.0);
+    QCOMPARE(points[0].row, 0);
 }
 
 QTEST_APPLESS_MAIN(TestWeightTrend)
