@@ -163,18 +163,6 @@ void BM_WindowWholeLog(benchmark::State& state)
     });
 }
 
-// The window with the chart hidden: what the table alone costs.
-void BM_WindowTableOnly(benchmark::State& state)
-{
-    const QString path = BenchLogs::logOf(state.range(0), true);
-    timeOpening(state, [&] {
-        auto window = std::make_unique<HistoryWindow>(path);
-        window->chart()->hide();
-        const PaintSeen* table = new PaintSeen(window->table()->viewport());
-        return Opened{std::move(window), [table] { return table->painted; }};
-    });
-}
-
 void BM_WindowZoomRepaint(benchmark::State& state)
 {
     HistoryWindow window(BenchLogs::logOf(state.range(0), true));
@@ -184,12 +172,12 @@ void BM_WindowZoomRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ChartFirstPaint)->Arg(1)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Ten records already fill the table's rows in view and put dots across the chart.
+BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWholeLog)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowTableOnly)->Arg(1)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

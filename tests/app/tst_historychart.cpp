@@ -58,6 +58,7 @@ private slots:
     void rangeButtonsSetTheAxis_data();
     void rangeButtonsSetTheAxis();
     void wheelZoomsTimeOnly();
+    void keysZoomAndPan();
     void clickOnDotReportsItsRow();
     void markRowBringsItsDotIntoView();
     void hoverTextOfADot();
@@ -161,6 +162,22 @@ void TestHistoryChart::wheelZoomsTimeOnly()
     QVERIFY(chart()->xAxis->range().size() < before.size() * 0.95);
     QVERIFY(chart()->xAxis->range().lower > before.lower);
     QVERIFY(chart()->xAxis->range().upper < before.upper);
+}
+
+void TestHistoryChart::keysZoomAndPan()
+{
+    start();
+    chart()->setFocus();
+    const QCPRange before = chart()->xAxis->range();
+    QTest::keyClick(chart(), Qt::Key_Plus);
+    QCOMPARE(chart()->xAxis->range().size(), before.size() * 0.8);
+    QCOMPARE(chart()->xAxis->range().center(), before.center());
+    QTest::keyClick(chart(), Qt::Key_Minus);
+    QCOMPARE(chart()->xAxis->range().size(), before.size());
+    QTest::keyClick(chart(), Qt::Key_Left);
+    QCOMPARE(chart()->xAxis->range().upper, before.upper - before.size() / 4);
+    QTest::keyClick(chart(), Qt::Key_Right);
+    QCOMPARE(chart()->xAxis->range().upper, before.upper);
 }
 
 void TestHistoryChart::clickOnDotReportsItsRow()
