@@ -57,6 +57,7 @@ private:
     void selectViewRow(int row, int column);
     void updateButtons();
     void setColumnWidths();
+    void spanShownLines();
 
     LogHistory m_history;
     HistoryModel* m_model = nullptr;

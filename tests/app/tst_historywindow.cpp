@@ -186,9 +186,13 @@ void TestHistoryWindow::focusOrder()
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(focused(), next);
     }
-    for (QWidget* button : {window.deleteButton(), window.undoButton(), window.closeButton()})
-        QCOMPARE(button->accessibleName().isEmpty() ? qobject_cast<QPushButton*>(button)->text() : button->accessibleName(),
-                 qobject_cast<QPushButton*>(button)->text());
+    // Screen readers name each control.
+    const QList<QPair<QWidget*, QString>> names = {{window.table(), QStringLiteral("記録の一覧")},
+                                                   {window.deleteButton(), QStringLiteral("削除")},
+                                                   {window.undoButton(), QStringLiteral("元に戻す")},
+                                                   {window.closeButton(), QStringLiteral("閉じる")}};
+    for (const auto& [widget, name] : names)
+        QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
     QTest::keyClick(focused(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
@@ -206,6 +210,7 @@ void TestHistoryWindow::rowsNewestFirst()
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("stray,あ"));
     QCOMPARE(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
              QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    QCOMPARE(window.table()->columnSpan(1, 0), int(HistoryModel::ColumnCount));
     QVERIFY(!(model.index(1, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable));
     QVERIFY(model.index(2, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable);
     QCOMPARE(model.headerData(HistoryModel::HeightColumn, Qt::Horizontal).toString(), QStringLiteral("身長（cm）"));

@@ -369,23 +369,36 @@ void TestLogHistory::refusedAfterAnotherProcessAdded()
 void TestLogHistory::lockHeldByAnotherProcess()
 {
     const auto history = historyOf(kThree, 100);
+    history->remove(1);
+    const QByteArray removed = kFirst + kLast;
     QProcess holder;
     holder.start("flock", {"--exclusive", logPath(), "sh", "-c", "echo locked; read ignored"});
     QVERIFY(holder.waitForReadyRead(5000));
     QCOMPARE(holder.readAll(), QByteArray("locked\n"));
 
-    const auto error = fileErrorOf([&] { history->correct(0, Field::Weight, "60"); });
-    QVERIFY(error);
-    QCOMPARE(error->cause(), FileCause::inUse());
-    QCOMPARE(readBytes(logPath()), kThree);
-    QVERIFY(!history->canUndo());
-    QCOMPARE(history->bytes(), kThree);
+    // Neither a change nor taking one back waits for long, and nothing is lost.
+    for (const bool undo : {false, true}) {
+        const auto error = fileErrorOf([&] {
+            if (undo)
+                history->undo();
+            else
+                history->correct(0, Field::Weight, "60");
+        });
+        QVERIFY(error);
+        QCOMPARE(error->cause(), FileCause::inUse());
+        QCOMPARE(readBytes(logPath()), removed);
+        QCOMPARE(history->bytes(), removed);
+        QVERIFY(history->canUndo());
+    }
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(5000));
-    // Once the other program is done, the same change goes through.
+    // Once the other program is done, the same changes go through.
     QCOMPARE(history->correct(0, Field::Weight, "60"), DataErrorKind::None);
-    QCOMPARE(readBytes(logPath()), ",1,2011_10_13,07:00,170,60,20.761\r\n" + kMiddle + kLast);
+    history->undo();
+    history->undo();
+    QCOMPARE(readBytes(logPath()), kThree);
+    QVERIFY(!history->canUndo());
 }
 
 void TestLogHistory::logRemoved()
