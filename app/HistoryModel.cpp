@@ -44,6 +44,15 @@ HistoryModel::~HistoryModel()
     m_history.setListener(nullptr);
 }
 
+std::optional<LogHistory::Record> HistoryModel::record(int viewRow) const
+{
+    if (viewRow != m_cachedRow) {
+        m_cachedRecord = m_history.record(logRow(viewRow));
+        m_cachedRow = viewRow;
+    }
+    return m_cachedRecord;
+}
+
 int HistoryModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rowCount);
@@ -70,7 +79,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
         return QVariant();
     }
     const qsizetype row = logRow(index.row());
-    const std::optional<LogHistory::Record> r = m_history.record(row);
+    const std::optional<LogHistory::Record> r = record(index.row());
     if (!r) {
         // A line that is no record is shown as it stands, in the first column.
         if (role == Qt::ForegroundRole)
@@ -118,7 +127,7 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.isValid() && (index.column() == HeightColumn || index.column() == WeightColumn)
-        && m_history.record(logRow(index.row())))
+        && record(index.row()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -156,6 +165,9 @@ int HistoryModel::undo()
 
 void HistoryModel::aboutToChange(const LogHistory::Change& change)
 {
+    // The record read last points into bytes that are about to change.
+    m_cachedRow = -1;
+    m_cachedRecord.reset();
     switch (change.kind) {
     case LogHistory::Change::Kind::Corrected:
         break;

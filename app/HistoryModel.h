@@ -27,7 +27,7 @@ public:
     qsizetype logRow(int viewRow) const { return m_rowCount - 1 - viewRow; }
     int viewRow(qsizetype logRow) const { return int(m_rowCount - 1 - logRow); }
     // The record shown in viewRow, none for a line that is not one.
-    std::optional<LogHistory::Record> record(int viewRow) const { return m_history.record(logRow(viewRow)); }
+    std::optional<LogHistory::Record> record(int viewRow) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -60,5 +60,8 @@ private:
 
     LogHistory& m_history;
     qsizetype m_rowCount = 0;
+    // A view asks for a row's cells one after another: the row is read once.
+    mutable int m_cachedRow = -1;
+    mutable std::optional<LogHistory::Record> m_cachedRecord;
     std::function<void(const QModelIndex&, const QString&)> m_editCommitted;
 };

@@ -178,9 +178,12 @@ void BM_Delete(benchmark::State& state)
     LogHistory history(path);
     history.read();
     const QByteArray whole = history.bytes();
+    // On disk before the timing starts: writing back its pages must not fall
+    // into the deletion's own flush.
     const auto putBack = [&] {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(whole) != whole.size())
+        if (!file.open(QIODevice::WriteOnly) || file.write(whole) != whole.size() || !file.flush()
+            || ::fsync(file.handle()) != 0)
             std::abort();
     };
     for (auto _ : state) {

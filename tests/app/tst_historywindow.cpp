@@ -34,6 +34,8 @@ private slots:
     void cleanup();
 
     void fixOpensWindowAndNextAddSeesCorrection();
+    void fixWithoutLogSaysWhy();
+    void doubleClickEdits();
     void refusedEntryKeepsLogAndEditor();
     void focusOrder();
     void rowsNewestFirst();
@@ -135,6 +137,37 @@ void TestHistoryWindow::fixOpensWindowAndNextAddSeesCorrection()
     QTest::mouseClick(dlg.control(IDC_ADD), Qt::LeftButton);
     QCOMPARE(m_ui->folder.logBytes(),
              ",11,2011_10_14,07:00,170,60.5,20.934\r\n,12,2011_10_15,07:05,170,59,20.415\r\n");
+}
+
+void TestHistoryWindow::fixWithoutLogSaysWhy()
+{
+    m_ui = std::make_unique<DialogFixture>(QByteArray()); // no log at all
+    QVERIFY(m_ui->ready());
+    CbrelvikDlg& dlg = m_ui->start();
+    QCOMPARE(m_ui->boxes.shown.size(), 1);
+    // No window opens: the box says again why the log cannot be used.
+    QTest::mouseClick(dlg.control(IDC_FIX), Qt::LeftButton);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_ui->boxes.shown.size(), 2);
+    QCOMPARE(m_ui->boxes.shown[1].text, m_ui->boxes.shown[0].text);
+    QCOMPARE(m_ui->boxes.shown[1].owner, &dlg);
+}
+
+void TestHistoryWindow::doubleClickEdits()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    const QModelIndex height = window.model()->index(1, HistoryModel::HeightColumn);
+    const QPoint at = table->visualRect(height).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("170"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "160");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m_ui->folder.logBytes(), ",11,2011_10_14,07:00,160,61,23.828\r\n" + kToday);
 }
 
 void TestHistoryWindow::refusedEntryKeepsLogAndEditor()

@@ -44,6 +44,7 @@ private slots:
     void rows();
     void records_data();
     void records();
+    void recordFields();
 
     void correct_data();
     void correct();
@@ -156,14 +157,23 @@ void TestLogHistory::records()
     QFETCH(bool, isRecord);
     const std::optional<LogHistory::Record> r = LogHistory::parseRecord(line);
     QCOMPARE(bool(r), isRecord);
-    if (QByteArrayView(line) == ",12,2011_10_15,07:05,170,60,20.761") {
-        QCOMPARE(r->sequence, "12");
-        QCOMPARE(r->day, QDate(2011, 10, 15));
-        QCOMPARE(r->at, QTime(7, 5));
-        QCOMPARE(r->height, "170");
-        QCOMPARE(r->weightKg, 60.0f);
-        QCOMPARE(r->bmiValue, 20.761);
-    }
+}
+
+void TestLogHistory::recordFields()
+{
+    const QByteArray line = ",12,2011_10_15,07:05,\x82\x50\x82\x56\x82\x4f, 60,-";
+    const std::optional<LogHistory::Record> r = LogHistory::parseRecord(line);
+    QVERIFY(r);
+    QCOMPARE(r->sequence, "12");
+    QCOMPARE(r->date, "2011_10_15");
+    QCOMPARE(r->day, QDate(2011, 10, 15));
+    QCOMPARE(r->at, QTime(7, 5));
+    QCOMPARE(r->height, "\x82\x50\x82\x56\x82\x4f");
+    QCOMPARE(r->weight, " 60");
+    QCOMPARE(r->weightKg, 60.0f);
+    QCOMPARE(r->bmi, "-");
+    QVERIFY(std::isnan(r->bmiValue));
+    QCOMPARE(LogHistory::parseRecord(",1,2011_10_15,07:05,170,60,20.761")->bmiValue, 20.761);
 }
 
 void TestLogHistory::correct_data()
