@@ -1,7 +1,6 @@
 #include "HistoryModel.h"
 
 #include "BmiClass.h"
-#include "LogChangedError.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -37,6 +36,21 @@ HistoryModel::HistoryModel(LogHistory& history, QObject* parent)
     , m_history(history)
     , m_rowCount(history.rowCount())
 {
+    m_history.setListener(this);
+}
+
+HistoryModel::~HistoryModel()
+{
+    m_history.setListener(nullptr);
+}
+
+std::optional<LogHistory::Record> HistoryModel::record(int viewRow) const
+{
+    if (viewRow != m_cachedRow) {
+        m_cachedRecord = m_history.record(logRow(viewRow));
+        m_cachedRow = viewRow;
+    }
+    return m_cachedRecord;
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const
@@ -65,7 +79,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
         return QVariant();
     }
     const qsizetype row = logRow(index.row());
-    const std::optional<LogHistory::Record> r = m_history.record(row);
+    const std::optional<LogHistory::Record> r = record(index.row());
     if (!r) {
         // A line that is no record is shown as it stands, in the first column.
         if (role == Qt::ForegroundRole)
@@ -113,7 +127,7 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.isValid() && (index.column() == HeightColumn || index.column() == WeightColumn)
-        && m_history.record(logRow(index.row())))
+        && record(index.row()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -134,50 +148,59 @@ void HistoryModel::setEditCommitted(std::function<void(const QModelIndex&, const
     m_editCommitted = std::move(handler);
 }
 
-template <typename Change>
-void HistoryModel::changing(Change change)
-{
-    try {
-        change();
-    } catch (const LogChangedError&) {
-        beginResetModel();
-        m_rowCount = m_history.rowCount();
-        endResetModel();
-        throw;
-    }
-}
-
 DataErrorKind HistoryModel::correct(int viewRow, LogHistory::Field field, const QString& text)
 {
-    DataErrorKind error = DataErrorKind::None;
-    changing([&] { error = m_history.correct(logRow(viewRow), field, text); });
-    if (error == DataErrorKind::None)
-        emit dataChanged(index(viewRow, 0), index(viewRow, ColumnCount - 1));
-    return error;
+    return m_history.correct(logRow(viewRow), field, text);
 }
 
 void HistoryModel::remove(int viewRow)
 {
-    changing([&] { m_history.remove(logRow(viewRow)); });
-    beginRemoveRows(QModelIndex(), viewRow, viewRow);
-    m_rowCount = m_history.rowCount();
-    endRemoveRows();
+    m_history.remove(logRow(viewRow));
 }
 
 int HistoryModel::undo()
 {
-    LogHistory::Change change;
-    changing([&] { change = m_history.undo(); });
-    if (change.kind == LogHistory::Change::Kind::Inserted) {
-        const int at = int(m_history.rowCount() - 1 - change.row);
-        beginInsertRows(QModelIndex(), at, at);
-        m_rowCount = m_history.rowCount();
-        endInsertRows();
-        return at;
+    return viewRow(m_history.undo().row);
+}
+
+void HistoryModel::aboutToChange(const LogHistory::Change& change)
+{
+    // The record read last points into bytes that are about to change.
+    m_cachedRow = -1;
+    m_cachedRecord.reset();
+    switch (change.kind) {
+    case LogHistory::Change::Kind::Corrected:
+        break;
+    case LogHistory::Change::Kind::Removed:
+        beginRemoveRows(QModelIndex(), viewRow(change.row), viewRow(change.row));
+        break;
+    case LogHistory::Change::Kind::Inserted:
+        // Where the row will stand once it is in.
+        beginInsertRows(QModelIndex(), viewRow(change.row) + 1, viewRow(change.row) + 1);
+        break;
+    case LogHistory::Change::Kind::Reread:
+        beginResetModel();
+        break;
     }
-    const int at = viewRow(change.row);
-    emit dataChanged(index(at, 0), index(at, ColumnCount - 1));
-    return at;
+}
+
+void HistoryModel::changed(const LogHistory::Change& change)
+{
+    m_rowCount = m_history.rowCount();
+    switch (change.kind) {
+    case LogHistory::Change::Kind::Corrected:
+        emit dataChanged(index(viewRow(change.row), 0), index(viewRow(change.row), ColumnCount - 1));
+        break;
+    case LogHistory::Change::Kind::Removed:
+        endRemoveRows();
+        break;
+    case LogHistory::Change::Kind::Inserted:
+        endInsertRows();
+        break;
+    case LogHistory::Change::Kind::Reread:
+        endResetModel();
+        break;
+    }
 }
 
 LogHistory::Field HistoryModel::fieldOf(int column)

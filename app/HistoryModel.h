@@ -12,21 +12,22 @@
 // and its class; any other line shows its own text, greyed, in the first
 // column. Changes go through here, so that every view of the rows follows
 // them row by row.
-class HistoryModel : public QAbstractTableModel
+class HistoryModel : public QAbstractTableModel, private LogHistory::Listener
 {
     Q_OBJECT
 public:
     enum Column { DateColumn, TimeColumn, HeightColumn, WeightColumn, BmiColumn, ClassColumn, ColumnCount };
 
-    // history must outlive the model and change only through it.
+    // history must outlive the model; the model follows every change of it.
     explicit HistoryModel(LogHistory& history, QObject* parent = nullptr);
+    ~HistoryModel() override;
 
     const LogHistory& history() const { return m_history; }
     // Between the rows of the table and those of the log.
     qsizetype logRow(int viewRow) const { return m_rowCount - 1 - viewRow; }
     int viewRow(qsizetype logRow) const { return int(m_rowCount - 1 - logRow); }
     // The record shown in viewRow, none for a line that is not one.
-    std::optional<LogHistory::Record> record(int viewRow) const { return m_history.record(logRow(viewRow)); }
+    std::optional<LogHistory::Record> record(int viewRow) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,8 +39,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void setEditCommitted(std::function<void(const QModelIndex&, const QString&)> handler);
 
-    // The log's changes, each throwing as LogHistory does. When the log had
-    // changed meanwhile, the table shows it as it has been read again.
+    // The log's changes, by view row, each throwing as LogHistory does. When
+    // the log had changed meanwhile, the model is reset to it as read again.
     DataErrorKind correct(int viewRow, LogHistory::Field field, const QString& text);
     void remove(int viewRow);
     // Returns the view row that the change taken back concerned.
@@ -54,10 +55,13 @@ public:
     static QString decoded(QByteArrayView bytes);
 
 private:
-    template <typename Change>
-    void changing(Change change);
+    void aboutToChange(const LogHistory::Change& change) override;
+    void changed(const LogHistory::Change& change) override;
 
     LogHistory& m_history;
     qsizetype m_rowCount = 0;
+    // A view asks for a row's cells one after another: the row is read once.
+    mutable int m_cachedRow = -1;
+    mutable std::optional<LogHistory::Record> m_cachedRecord;
     std::function<void(const QModelIndex&, const QString&)> m_editCommitted;
 };

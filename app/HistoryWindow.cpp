@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
@@ -121,6 +122,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     else
         resize(760, 640);
     selectViewRow(0, HistoryModel::WeightColumn);
+    spanShownLines();
     m_table->setFocus();
     updateButtons();
 }
@@ -159,6 +161,16 @@ void HistoryWindow::SetUpEventTable()
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateButtons(); });
 
+    // A line that is no record reads across the whole row. Only the rows in
+    // sight are looked at, so a long log costs nothing more.
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { spanShownLines(); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { spanShownLines(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { spanShownLines(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_table->clearSpans();
+        spanShownLines();
+    });
+
     // The chart shows the same rows: a dot clicked selects its row, the
     // current row marks its dot, and each change of the log is drawn again.
     connect(m_chart, &HistoryChart::pointClicked, this, &HistoryWindow::selectLogRow);
@@ -188,6 +200,18 @@ void HistoryWindow::setColumnWidths()
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
         const int text = std::max(metrics.horizontalAdvance(widest[column]), metrics.horizontalAdvance(header));
         m_table->setColumnWidth(column, text + 4 * metrics.averageCharWidth());
+    }
+}
+
+void HistoryWindow::spanShownLines()
+{
+    const int first = std::max(0, m_table->rowAt(0));
+    int last = m_table->rowAt(m_table->viewport()->height() - 1);
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        if (m_table->columnSpan(row, 0) == 1 && !m_model->record(row))
+            m_table->setSpan(row, 0, 1, HistoryModel::ColumnCount);
     }
 }
 

@@ -60,6 +60,7 @@ private:
     void selectViewRow(int row, int column);
     void updateButtons();
     void setColumnWidths();
+    void spanShownLines();
     void updateChart();
 
     LogHistory m_history;

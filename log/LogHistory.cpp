@@ -1,13 +1,20 @@
 #include "LogHistory.h"
 
 #include "Bmi.h"
+#include "FileCause.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
 #include "NumberCheck.h"
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
 
+#include <QFile>
+#include <QScopeGuard>
+
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +23,8 @@ namespace {
 
 constexpr qint64 kCompareChunk = 1 << 20;
 constexpr int kRecordFields = 7;
+// ",1,2000_01_01,00:00,1,1,1" and CR LF.
+constexpr qint64 kShortestRecord = 27;
 
 bool isDigits(QByteArrayView text)
 {
@@ -70,10 +79,33 @@ LogHistory::LogHistory(QString path, int lockTimeoutMs)
 
 void LogHistory::read()
 {
-    ReadFile file(ReadFile::resolved(m_path));
-    QByteArray bytes = file.readAt(0, file.size());
+    reread(nullptr);
+}
+
+void LogHistory::readBytes()
+{
+    // Opening follows a symbolic link by itself; only a change needs to know
+    // where the log lies.
+    ReadFile file(m_path, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // Read into a block of the file's own size: the bytes are held once, and
+    // with no room to spare.
+    const qint64 size = file.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(size - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError(file.path(), FileCause::cannotRead(qt_error_string(errno)));
+        if (n == 0) {
+            // Cut short meanwhile by someone writing into it in place: what
+            // it held when read is what a change will be checked against.
+            bytes.truncate(done);
+            break;
+        }
+        done += n;
+    }
     m_bytes = std::move(bytes);
-    m_undo.clear();
     index();
 }
 
@@ -81,15 +113,11 @@ void LogHistory::index()
 {
     const char* const data = m_bytes.constData();
     const qint64 size = m_bytes.size();
-    // Counted first, so that the rows take exactly the room they need.
-    qsizetype lines = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', data + size - p))); ++p)
-        ++lines;
-    if (size > 0 && data[size - 1] != '\n')
-        ++lines;
-
+    // Room for lines as long as the shortest record an Add writes; a log of
+    // blank or short lines grows the list as it goes. What longer lines leave
+    // unused is never touched, so it takes address space but no memory.
     m_rows = QList<Row>();
-    m_rows.reserve(lines);
+    m_rows.reserve(size / kShortestRecord + 1);
     for (qint64 start = 0; start < size;) {
         const auto* lineFeed = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
         if (!lineFeed) {
@@ -174,44 +202,59 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
     corrected += ',';
     corrected += FormatBmi(ComputeBmi(weightKg, heightCm)).toLatin1();
 
-    const Row& at = m_rows[index];
-    change(at.start, at.length, corrected, {Change::Kind::Corrected, index});
+    const Row at = m_rows[index];
+    const Change change{Change::Kind::Corrected, index};
+    this->change(at.start, at.length, corrected, change, change);
     return DataErrorKind::None;
 }
 
 void LogHistory::remove(qsizetype index)
 {
-    const Row& at = m_rows[index];
-    change(at.start, at.length + lineEndLength(at.lineEnd), QByteArrayView(), {Change::Kind::Inserted, index});
+    const Row at = m_rows[index];
+    change(at.start, at.length + lineEndLength(at.lineEnd), QByteArrayView(), {Change::Kind::Removed, index},
+           {Change::Kind::Inserted, index});
 }
 
 LogHistory::Change LogHistory::undo()
 {
     if (m_undo.isEmpty())
         throw std::logic_error("nothing to undo");
-    const Undo last = m_undo.last();
-    replace(last.offset, last.insertedLength, last.removed);
-    m_undo.removeLast();
+    // Off the list before the rows change, so that whoever follows them sees
+    // what is left to take back; back on it when the change did not happen.
+    const Undo last = m_undo.takeLast();
+    try {
+        replace(last.offset, last.insertedLength, last.removed, last.change);
+    } catch (const LogChangedError&) {
+        throw;
+    } catch (...) {
+        m_undo.append(last);
+        throw;
+    }
     return last.change;
 }
 
-void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, Change undoneBy)
+void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, const Change& change,
+                        const Change& undoneBy)
 {
-    Undo undo{offset, m_bytes.mid(offset, length), with.size(), undoneBy};
-    replace(offset, length, with);
-    m_undo.append(std::move(undo));
+    // On the list before the rows change, as in undo().
+    const qsizetype before = m_undo.size();
+    m_undo.append({offset, m_bytes.mid(offset, length), with.size(), undoneBy});
+    try {
+        replace(offset, length, with, change);
+    } catch (...) {
+        m_undo.resize(std::min(before, m_undo.size()));
+        throw;
+    }
 }
 
-void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with)
+void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change)
 {
     // As an Add does: the file where it lies, held for the whole check and write.
     const QString target = ReadFile::resolved(m_path);
     LogLock lock(target, m_lockTimeoutMs);
     ReadFile& log = lock.file();
     if (!stillAsRead(log)) {
-        m_bytes = log.readAt(0, log.size());
-        m_undo.clear();
-        index();
+        reread(&log);
         throw LogChangedError(target);
     }
     const QByteArrayView bytes(m_bytes);
@@ -220,7 +263,32 @@ void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with)
     update.write(with);
     update.write(bytes.sliced(offset + length));
     update.commit();
+
+    if (m_listener)
+        m_listener->aboutToChange(change);
     m_bytes.replace(offset, length, with);
+    index();
+    if (m_listener)
+        m_listener->changed(change);
+}
+
+void LogHistory::reread(ReadFile* held)
+{
+    const Change reread{Change::Kind::Reread, 0};
+    if (m_listener)
+        m_listener->aboutToChange(reread);
+    // Whatever happens, the rows stay as consistent as the bytes they are in.
+    const auto told = qScopeGuard([&] {
+        if (m_listener)
+            m_listener->changed(reread);
+    });
+    m_undo.clear();
+    if (!held) {
+        readBytes();
+        return;
+    }
+    QByteArray now = held->readAt(0, held->size());
+    m_bytes = std::move(now);
     index();
 }
 

@@ -55,17 +55,35 @@ public:
         double bmiValue = 0; // NaN when the BMI field is no number
     };
 
-    // What a change did to the rows, in file order.
+    // What a change does to the rows, in file order.
     struct Change {
-        enum class Kind { Corrected, Inserted };
+        enum class Kind {
+            Corrected, // row holds new bytes
+            Removed,   // row goes, the rows behind it move up
+            Inserted,  // a row comes in at row
+            Reread,    // the log as it now is replaces every row
+        };
         Kind kind = Kind::Corrected;
         qsizetype row = 0;
     };
 
+    // Told of each change once it is safely stored, just before and just
+    // after the rows are changed, so that views can follow row by row.
+    class Listener
+    {
+    public:
+        virtual void aboutToChange(const Change& change) = 0;
+        virtual void changed(const Change& change) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+    void setListener(Listener* listener) { m_listener = listener; }
+
     explicit LogHistory(QString path, int lockTimeoutMs = WeightLogFile::kDefaultLockTimeoutMs);
 
     // Reads the log at path whole; a log reached through a symbolic link is
-    // read, and later changed, where it lies.
+    // read, and later changed, where it lies. Taking back is then no more.
     void read();
 
     const QString& path() const { return m_path; }
@@ -98,10 +116,15 @@ private:
         Change change; // what taking it back does
     };
 
+    void readBytes();
     void index();
-    // Stores the log with [offset, offset + length) replaced by with.
-    void replace(qint64 offset, qint64 length, QByteArrayView with);
-    void change(qint64 offset, qint64 length, QByteArrayView with, Change undoneBy);
+    // Stores the log with [offset, offset + length) replaced by with, which
+    // does change to the rows.
+    void replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change);
+    void change(qint64 offset, qint64 length, QByteArrayView with, const Change& change, const Change& undoneBy);
+    // Replaces the rows by the log as it now is: as held under the lock, or
+    // read afresh when none is held.
+    void reread(ReadFile* held);
     bool stillAsRead(ReadFile& log) const;
 
     QString m_path;
@@ -109,4 +132,5 @@ private:
     QByteArray m_bytes;
     QList<Row> m_rows;
     QList<Undo> m_undo;
+    Listener* m_listener = nullptr;
 };

@@ -35,6 +35,8 @@ private slots:
     void cleanup();
 
     void fixOpensWindowAndNextAddSeesCorrection();
+    void fixWithoutLogSaysWhy();
+    void doubleClickEdits();
     void refusedEntryKeepsLogAndEditor();
     void focusOrder();
     void rowsNewestFirst();
@@ -138,6 +140,37 @@ void TestHistoryWindow::fixOpensWindowAndNextAddSeesCorrection()
              ",11,2011_10_14,07:00,170,60.5,20.934\r\n,12,2011_10_15,07:05,170,59,20.415\r\n");
 }
 
+void TestHistoryWindow::fixWithoutLogSaysWhy()
+{
+    m_ui = std::make_unique<DialogFixture>(QByteArray()); // no log at all
+    QVERIFY(m_ui->ready());
+    CbrelvikDlg& dlg = m_ui->start();
+    QCOMPARE(m_ui->boxes.shown.size(), 1);
+    // No window opens: the box says again why the log cannot be used.
+    QTest::mouseClick(dlg.control(IDC_FIX), Qt::LeftButton);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_ui->boxes.shown.size(), 2);
+    QCOMPARE(m_ui->boxes.shown[1].text, m_ui->boxes.shown[0].text);
+    QCOMPARE(m_ui->boxes.shown[1].owner, &dlg);
+}
+
+void TestHistoryWindow::doubleClickEdits()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    const QModelIndex height = window.model()->index(1, HistoryModel::HeightColumn);
+    const QPoint at = table->visualRect(height).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("170"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "160");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m_ui->folder.logBytes(), ",11,2011_10_14,07:00,160,61,23.828\r\n" + kToday);
+}
+
 void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
 {
     HistoryWindow& window = open(kYesterday + kToday);
@@ -191,9 +224,13 @@ void TestHistoryWindow::focusOrder()
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(focused(), next->focusProxy() ? next->focusProxy() : next);
     }
-    for (QWidget* button : {window.deleteButton(), window.undoButton(), window.closeButton()})
-        QCOMPARE(button->accessibleName().isEmpty() ? qobject_cast<QPushButton*>(button)->text() : button->accessibleName(),
-                 qobject_cast<QPushButton*>(button)->text());
+    // Screen readers name each control.
+    const QList<QPair<QWidget*, QString>> names = {{window.table(), QStringLiteral("記録の一覧")},
+                                                   {window.deleteButton(), QStringLiteral("削除")},
+                                                   {window.undoButton(), QStringLiteral("元に戻す")},
+                                                   {window.closeButton(), QStringLiteral("閉じる")}};
+    for (const auto& [widget, name] : names)
+        QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
     QTest::keyClick(focused(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
@@ -212,6 +249,7 @@ void TestHistoryWindow::rowsNewestFirst()
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("stray,あ"));
     QCOMPARE(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
              QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    QCOMPARE(window.table()->columnSpan(1, 0), int(HistoryModel::ColumnCount));
     QVERIFY(!(model.index(1, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable));
     QVERIFY(model.index(2, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable);
     QCOMPARE(model.headerData(HistoryModel::HeightColumn, Qt::Horizontal).toString(), QStringLiteral("身長（cm）"));

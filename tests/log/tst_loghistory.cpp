@@ -44,6 +44,7 @@ private slots:
     void rows();
     void records_data();
     void records();
+    void recordFields();
 
     void correct_data();
     void correct();
@@ -156,14 +157,23 @@ void TestLogHistory::records()
     QFETCH(bool, isRecord);
     const std::optional<LogHistory::Record> r = LogHistory::parseRecord(line);
     QCOMPARE(bool(r), isRecord);
-    if (QByteArrayView(line) == ",12,2011_10_15,07:05,170,60,20.761") {
-        QCOMPARE(r->sequence, "12");
-        QCOMPARE(r->day, QDate(2011, 10, 15));
-        QCOMPARE(r->at, QTime(7, 5));
-        QCOMPARE(r->height, "170");
-        QCOMPARE(r->weightKg, 60.0f);
-        QCOMPARE(r->bmiValue, 20.761);
-    }
+}
+
+void TestLogHistory::recordFields()
+{
+    const QByteArray line = ",12,2011_10_15,07:05,\x82\x50\x82\x56\x82\x4f, 60,-";
+    const std::optional<LogHistory::Record> r = LogHistory::parseRecord(line);
+    QVERIFY(r);
+    QCOMPARE(r->sequence, "12");
+    QCOMPARE(r->date, "2011_10_15");
+    QCOMPARE(r->day, QDate(2011, 10, 15));
+    QCOMPARE(r->at, QTime(7, 5));
+    QCOMPARE(r->height, "\x82\x50\x82\x56\x82\x4f");
+    QCOMPARE(r->weight, " 60");
+    QCOMPARE(r->weightKg, 60.0f);
+    QCOMPARE(r->bmi, "-");
+    QVERIFY(std::isnan(r->bmiValue));
+    QCOMPARE(LogHistory::parseRecord(",1,2011_10_15,07:05,170,60,20.761")->bmiValue, 20.761);
 }
 
 void TestLogHistory::correct_data()
@@ -369,23 +379,36 @@ void TestLogHistory::refusedAfterAnotherProcessAdded()
 void TestLogHistory::lockHeldByAnotherProcess()
 {
     const auto history = historyOf(kThree, 100);
+    history->remove(1);
+    const QByteArray removed = kFirst + kLast;
     QProcess holder;
     holder.start("flock", {"--exclusive", logPath(), "sh", "-c", "echo locked; read ignored"});
     QVERIFY(holder.waitForReadyRead(5000));
     QCOMPARE(holder.readAll(), QByteArray("locked\n"));
 
-    const auto error = fileErrorOf([&] { history->correct(0, Field::Weight, "60"); });
-    QVERIFY(error);
-    QCOMPARE(error->cause(), FileCause::inUse());
-    QCOMPARE(readBytes(logPath()), kThree);
-    QVERIFY(!history->canUndo());
-    QCOMPARE(history->bytes(), kThree);
+    // Neither a change nor taking one back waits for long, and nothing is lost.
+    for (const bool undo : {false, true}) {
+        const auto error = fileErrorOf([&] {
+            if (undo)
+                history->undo();
+            else
+                history->correct(0, Field::Weight, "60");
+        });
+        QVERIFY(error);
+        QCOMPARE(error->cause(), FileCause::inUse());
+        QCOMPARE(readBytes(logPath()), removed);
+        QCOMPARE(history->bytes(), removed);
+        QVERIFY(history->canUndo());
+    }
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(5000));
-    // Once the other program is done, the same change goes through.
+    // Once the other program is done, the same changes go through.
     QCOMPARE(history->correct(0, Field::Weight, "60"), DataErrorKind::None);
-    QCOMPARE(readBytes(logPath()), ",1,2011_10_13,07:00,170,60,20.761\r\n" + kMiddle + kLast);
+    history->undo();
+    history->undo();
+    QCOMPARE(readBytes(logPath()), kThree);
+    QVERIFY(!history->canUndo());
 }
 
 void TestLogHistory::logRemoved()

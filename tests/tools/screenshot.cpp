@@ -1,7 +1,8 @@
 // Renders the real windows of the program offscreen into PNGs for the README:
-// the main window after an Add, a data error message, the About box, and the
-// history window with its chart over a year of records.
+// the main window after an Add, a data error message, the About box, the
+// history of a few weeks, and the history window's chart over a year with a goal.
 // Usage: brelvik-screenshot <folder> <sample promotion text page>
+#include "Bmi.h"
 #include "CAboutDlg.h"
 #include "Bmi.h"
 #include "CbrelvikDlg.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The goal weight is a setting: kept in a scratch config folder, not the
+    // user's, set before the first window reads it.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication::setApplicationName(QStringLiteral("brelvik"));
     QApplication::setFont(TemplateDialog::dialogFont());
     if (argc < 3)
@@ -90,12 +95,30 @@ int main(int argc, char** argv)
     ok = save(about, folder, QStringLiteral("about.png")) && ok;
     about.hide();
 
-    // The goal is a setting: kept in a scratch config folder, not the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    log.writeLog(yearOfRecords());
+    // Three weeks, one morning skipped, and a line edited by hand.
+    QByteArray weeks;
+    for (int day = 1; day <= 21; ++day) {
+        if (day == 9)
+            continue;
+        const float weight = 62.4f - day * 0.1f;
+        weeks += QStringLiteral(",%1,2026_12_%2,07:%3,170,%4,%5\r\n")
+                     .arg(day)
+                     .arg(day, 2, 10, QLatin1Char('0'))
+                     .arg(day % 7 + 1, 2, 10, QLatin1Char('0'))
+                     .arg(double(weight), 0, 'f', 1)
+                     .arg(FormatBmi(ComputeBmi(weight, 170)))
+                     .toLatin1();
+        if (day == 14)
+            weeks += "12/15 体重計の電池切れ\r\n";
+    }
+    log.writeLog(weeks);
     HistoryWindow history(log.logPath(), &dlg);
-    history.chart()->goalBox()->setValue(62);
-    ok = save(history, folder, QStringLiteral("history-window.png")) && ok;
+    ok = save(history, folder, QStringLiteral("history.png")) && ok;
+    history.hide();
+
+    log.writeLog(yearOfRecords());
+    HistoryWindow year(log.logPath(), &dlg);
+    year.chart()->goalBox()->setValue(62);
+    ok = save(year, folder, QStringLiteral("history-window.png")) && ok;
     return ok ? 0 : 1;
 }
