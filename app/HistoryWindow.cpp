@@ -68,7 +68,6 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 
     m_model = new HistoryModel(m_history, this);
     m_table = new QTableView;
-    m_table->setModel(m_model);
     m_table->setAccessibleName(kTableName);
     m_table->setAccessibleDescription(kHint);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -83,6 +82,9 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setHighlightSections(false);
+    // The model comes after the row height: set afterwards, the height would
+    // be given to every row of the log one by one.
+    m_table->setModel(m_model);
     setColumnWidths();
 
     m_splitter = new QSplitter(Qt::Vertical);
