@@ -196,7 +196,7 @@ void HistoryChart::drawPage(QCPPainter& painter, const QSize& area)
     painter.translate(0, headingHeight);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
-    m_chart->toPainter(&painter, area.width(), chartHeight);
+    m_chart->drawOn(&painter, area.width(), chartHeight);
     painter.restore();
     painter.setFont(font());
     painter.drawText(QRect(0, headingHeight + chartHeight + metrics.height() / 2, area.width(), summaryHeight),

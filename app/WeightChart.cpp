@@ -68,6 +68,24 @@ QPixmap dotPixmap(const QColor& color, qreal ratio)
     return pixmap;
 }
 
+// The ring around the selected row's dot belongs on screen only: pages and
+// files show the records, not what was last clicked.
+class MarkHidden
+{
+public:
+    explicit MarkHidden(QCPGraph* mark)
+        : m_mark(mark)
+    {
+        m_mark->setVisible(false);
+    }
+    ~MarkHidden() { m_mark->setVisible(true); }
+    MarkHidden(const MarkHidden&) = delete;
+    MarkHidden& operator=(const MarkHidden&) = delete;
+
+private:
+    QCPGraph* m_mark;
+};
+
 } // namespace
 
 WeightChart::WeightChart(QWidget* parent)
@@ -354,6 +372,12 @@ void WeightChart::keyPressEvent(QKeyEvent* event)
     replot(rpQueuedReplot);
 }
 
+void WeightChart::drawOn(QCPPainter* painter, int width, int height)
+{
+    const MarkHidden unmarked(m_mark);
+    toPainter(painter, width, height);
+}
+
 void WeightChart::saveTo(const QString& path)
 {
     QSaveFile file(path);
@@ -361,6 +385,7 @@ void WeightChart::saveTo(const QString& path)
         throw FileError(path, FileCause::cannotOpen(file.errorString()));
     const int w = width();
     const int h = height();
+    const MarkHidden unmarked(m_mark);
     bool drawn = false;
     if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         drawn = toPixmap(w, h, 2.0).save(&file, "PNG");

@@ -51,6 +51,8 @@ public:
     // Writes the chart as it is shown: PNG for a name ending in .png, PDF
     // otherwise. Throws FileError.
     void saveTo(const QString& path);
+    // Draws the chart as it is shown at width x height, for a printed page.
+    void drawOn(QCPPainter* painter, int width, int height);
 
 signals:
     void pointClicked(qsizetype row);

@@ -67,6 +67,7 @@ private slots:
     void saveWritesPdfOrPng_data();
     void saveWritesPdfOrPng();
     void saveRefusesOtherNames();
+    void savedChartLeavesOutTheMark();
     void printsOnePage();
 
 private:
@@ -297,6 +298,21 @@ void TestHistoryChart::saveRefusesOtherNames()
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown[0].text, HistoryChart::kNotAPictureName);
     QCOMPARE(head(log, 100), ",1,2026_12_21,07:00,170,60,20.761\r\n"_qba);
+}
+
+void TestHistoryChart::savedChartLeavesOutTheMark()
+{
+    start();
+    const QString marked = m_dir->filePath(QStringLiteral("marked.png"));
+    const QString plain = m_dir->filePath(QStringLiteral("plain.png"));
+    m_window->markRow(twoYears().size() - 5);
+    QVERIFY(chart()->markedRow() >= 0);
+    chart()->saveTo(marked);
+    m_window->markRow(-1);
+    QCOMPARE(chart()->markedRow(), -1);
+    chart()->saveTo(plain);
+    QCOMPARE(QImage(marked), QImage(plain));
+    QVERIFY(!QImage(plain).isNull());
 }
 
 void TestHistoryChart::printsOnePage()
