@@ -129,7 +129,13 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     updateButtons();
 }
 
-HistoryWindow::~HistoryWindow() = default;
+HistoryWindow::~HistoryWindow()
+{
+    // The views, then the model, while the rows they follow still exist:
+    // children would otherwise go only after m_history.
+    delete m_splitter;
+    delete m_model;
+}
 
 void HistoryWindow::SetUpEventTable()
 {

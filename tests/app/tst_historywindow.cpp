@@ -7,6 +7,7 @@
 #include "LogChangedError.h"
 #include "LogState.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -54,6 +55,8 @@ private:
 
     std::unique_ptr<DialogFixture> m_ui;
     std::unique_ptr<HistoryWindow> m_window;
+    // Checks that every change the model signals is one it really makes.
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
 };
 
 void TestHistoryWindow::initTestCase()
@@ -63,6 +66,7 @@ void TestHistoryWindow::initTestCase()
 
 void TestHistoryWindow::cleanup()
 {
+    m_modelTester.reset();
     m_window.reset();
     m_ui.reset();
     g_fHeight = g_fWeight = g_fBmi = 0;
@@ -72,6 +76,8 @@ HistoryWindow& TestHistoryWindow::open(const QByteArray& log)
 {
     m_ui = std::make_unique<DialogFixture>(log);
     m_window = std::make_unique<HistoryWindow>(m_ui->folder.logPath(), nullptr, 100);
+    m_modelTester = std::make_unique<QAbstractItemModelTester>(
+        m_window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window->show();
     m_window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_window.get()))

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "WeightLogFile.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,7 @@ private slots:
     void remove();
     void undo();
     void permissionsKept();
+    void symlinkTargetChanged();
 
     void refusedAfterAnotherProcessAdded();
     void lockHeldByAnotherProcess();
@@ -324,6 +326,22 @@ void TestLogHistory::permissionsKept()
     QVERIFY(QFile::setPermissions(logPath(), permissions));
     history->remove(0);
     QCOMPARE(QFile::permissions(logPath()) & ~(QFile::ReadUser | QFile::WriteUser), permissions);
+}
+
+void TestLogHistory::symlinkTargetChanged()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("data"));
+    const QString target = m_dir->filePath("data/weights.csv");
+    writeBytes(target, kThree);
+    QVERIFY(QFile::link("data/weights.csv", logPath()));
+    LogHistory history(logPath());
+    history.read();
+    QCOMPARE(history.rowCount(), 3);
+
+    history.remove(1);
+    QVERIFY(QFileInfo(logPath()).isSymLink());
+    QCOMPARE(readBytes(target), kFirst + kLast);
+    QCOMPARE(entriesOf(m_dir->filePath("data")), QStringList{"weights.csv"});
 }
 
 void TestLogHistory::refusedAfterAnotherProcessAdded()
