@@ -181,15 +181,17 @@ void HistoryWindow::SetUpEventTable()
 
     // The chart shows the same rows: a dot clicked selects its row, the
     // current row marks its dot, and each change of the log is drawn again.
+    // The chart is the context: while the window is taken down, nothing
+    // reaches it once it has gone.
     connect(m_chart, &HistoryChart::pointClicked, this, &HistoryWindow::selectLogRow);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, m_chart,
             [this](const QModelIndex& current) {
                 m_chart->markRow(current.isValid() ? m_model->logRow(current.row()) : -1);
             });
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
-        connect(m_model, signal, this, &HistoryWindow::updateChart);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &HistoryWindow::updateChart);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &HistoryWindow::updateChart);
+        connect(m_model, signal, m_chart, [this] { updateChart(); });
+    connect(m_model, &QAbstractItemModel::modelReset, m_chart, [this] { updateChart(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, m_chart, [this] { updateChart(); });
 }
 
 int HistoryWindow::DoModal()
