@@ -107,9 +107,6 @@ WeightChart::WeightChart(QWidget* parent)
 
     m_dots = addGraph();
     m_dots->setLineStyle(QCPGraph::lsNone);
-    QPen dotPen(QColor(70, 110, 170), 1);
-    dotPen.setCosmetic(true);
-    m_dots->setPen(dotPen);
     m_dots->setScatterStyle(QCPScatterStyle(dotPixmap(QColor(70, 110, 170), devicePixelRatioF())));
     m_trendLine = addGraph();
     QPen trendPen(QColor(200, 40, 40), 1);

@@ -12,9 +12,9 @@
 // weight axis follows whatever is in view. Hovering a dot tells its figures,
 // clicking it reports its row.
 //
-// Dense series are drawn with 1 px pens: a wider pen over a million points
-// makes QCustomPlot many times slower, and adaptive sampling keeps what is
-// drawn to about what the width of the chart can show.
+// The trend is drawn with a 1 px pen: a wider pen over a million points makes
+// QCustomPlot many times slower. Each dot is a copy of one pixmap, and
+// adaptive sampling keeps what is drawn to about what the chart's width can show.
 class WeightChart : public QCustomPlot
 {
     Q_OBJECT
