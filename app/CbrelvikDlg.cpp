@@ -20,6 +20,7 @@
 #include "WeightLogFile.h"
 #include "WindowMenu.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QShortcut>
 
@@ -111,6 +112,20 @@ void CbrelvikDlg::SetUpEventTable()
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     menuKey->setContext(Qt::WindowShortcut);
     connect(menuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(); });
+    // Shift+F10 and the Menu key ask the focused control for its menu, as the
+    // X11 and Wayland platforms do themselves for the Menu key (a menu is then
+    // open, so this shortcut no longer fires): a text field opens its edit
+    // menu, any other control hands the request on to the window menu.
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* contextKey = new QShortcut(keys, this);
+        contextKey->setContext(Qt::WindowShortcut);
+        connect(contextKey, &QShortcut::activated, this, [this] {
+            QWidget* focus = focusWidget() ? focusWidget() : this;
+            const QPoint pos = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, focus->mapToGlobal(pos));
+            QApplication::sendEvent(focus, &request);
+        });
+    }
 }
 
 int CbrelvikDlg::DoModal()
@@ -255,8 +270,9 @@ void CbrelvikDlg::ShowWindowMenu(const QPoint& globalPos)
 
 void CbrelvikDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Only the dialog's own background: fields keep their own menus.
-    ShowWindowMenu(event->globalPos());
+    // Only the dialog's own background and controls without a menu of their
+    // own: fields keep theirs. From the keyboard it opens where Alt+Space does.
+    ShowWindowMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint() : event->globalPos());
 }
 
 void CbrelvikDlg::LoadLastHeight()
