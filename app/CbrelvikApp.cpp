@@ -1,25 +1,13 @@
 #include "CbrelvikApp.h"
 
 #include "CbrelvikDlg.h"
-#include "PageFetcher.h"
 #include "TemplateDialog.h"
 
 #include <QFileInfo>
 #include <QIcon>
 
-namespace {
-
-// libcurl is set up once for the process, before Qt starts any thread.
-int& beforeQt(int& argc)
-{
-    PageFetcher::initHttpClient();
-    return argc;
-}
-
-} // namespace
-
 CbrelvikApp::CbrelvikApp(int& argc, char** argv)
-    : QApplication(beforeQt(argc), argv)
+    : QApplication(argc, argv)
 {
     // Message boxes take the program file's name, without extension, as caption.
     setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());

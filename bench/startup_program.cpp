@@ -1,5 +1,6 @@
-// The program's own start-up, as CbrelvikApp::InitInstance runs it: the start-up
-// sequence (both promotion pages fetched, the log read), then the dialog shown.
+// The program's own start-up, as main() and CbrelvikApp::InitInstance run it:
+// the pages fetched ahead, the start-up sequence (both promotion pages taken,
+// the log read), then the dialog shown.
 // Usage: startup_program [host:port]  (the promotion server; else as the program finds it)
 // Ends with status 3 when the start-up sequence would have shown a message box
 // or a page came back empty: the figures would not be those of a sound start-up.
@@ -7,6 +8,7 @@
 #include "CbrelvikDlg.h"
 #include "ExitAfterFirstPaint.h"
 #include "MessageBox.h"
+#include "PrefetchedPages.h"
 #include "PromoServer.h"
 #include "PromoState.h"
 
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         setenv(PromoServer::EnvironmentVariable, argv[1], 1);
+    PrefetchedPages::start();
     CbrelvikApp app(argc, argv);
     MessageBox::Recorder boxes;
     CbrelvikDlg dlg;

@@ -1,5 +1,6 @@
 #include "FetchPage.h"
 
+#include "PrefetchedPages.h"
 #include "PromoServer.h"
 #include "PromoState.h"
 
@@ -47,6 +48,12 @@ int FetchPage(int kind, const std::function<void(const QString&)>& showWarning)
     if (kind != 0 && kind != 1)
         return -1;
     QByteArray& target = kind == 0 ? g_strPrText : g_strLinkUrl;
+    if (std::optional<PrefetchedPages::Outcome> ahead = PrefetchedPages::take(kind)) {
+        target = std::move(ahead->body);
+        if (ahead->error && showWarning)
+            showWarning(FetchWarningText(*ahead->error));
+        return ahead->result;
+    }
     const QUrl url = PromoServer::pageUrl(kind == 0 ? g_strPrPagePath : g_strLinkPagePath);
     if (url.isEmpty()) {
         // No promotion server: nothing is asked for, and nothing is said.

@@ -15,6 +15,7 @@
 // other than 200 or none readable, or when no server is configured (the
 // target stays empty, nothing is shown), -1 after an Internet error (shown
 // once through showWarning, the part received kept) or for any other kind.
+// A page already on its way (PrefetchedPages) is taken from there.
 int FetchPage(int kind, const std::function<void(const QString&)>& showWarning);
 
 // The same for any address and target: empties target, then fetches url

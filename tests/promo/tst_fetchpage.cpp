@@ -1,4 +1,6 @@
+#include "CurlLibrary.h"
 #include "FetchPage.h"
+#include "PrefetchedPages.h"
 #include "PromoPagesFixture.h"
 #include "PromoServer.h"
 #include "PromoState.h"
@@ -102,6 +104,8 @@ private slots:
     void scriptedServer();
     void sendsPlainGetWithUserAgent();
     void refusedConnection();
+    void fetchedAheadTakenInOrder_data();
+    void fetchedAheadTakenInOrder();
     void noServerAsksNothing_data();
     void noServerAsksNothing();
     void unknownKind_data();
@@ -125,7 +129,8 @@ void FetchPageTest::initTestCase()
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                              "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         qunsetenv(name);
-    PageFetcher::initHttpClient();
+    // Loaded once beforehand, so that the first case counts only its own threads.
+    CurlLibrary::get();
 
     QVERIFY(m_pages.isValid());
     const auto write = [this](const QString& name, const QByteArray& bytes) {
@@ -140,6 +145,9 @@ void FetchPageTest::initTestCase()
     write(QStringLiteral("zero.html"), QByteArray("before\0after", 12));
     write(QStringLiteral("1mib.html"), pattern(PageFetcher::MaxBodySize));
     write(QStringLiteral("over1mib.html"), pattern(PageFetcher::MaxBodySize + 1));
+    QVERIFY(QDir(m_pages.path()).mkpath(QStringLiteral("pr/brelvik")));
+    write(g_strPrPagePath.mid(1), QByteArrayLiteral("text page"));
+    write(g_strLinkPagePath.mid(1), QByteArrayLiteral("https://example.org/"));
     QVERIFY(QDir(m_pages.path()).mkdir(QStringLiteral("folder")));
     write(QStringLiteral("folder/index.html"), QByteArrayLiteral("reached after the redirect"));
 
@@ -324,6 +332,35 @@ void FetchPageTest::refusedConnection()
                                    .arg(server.section(u':', 1))));
 }
 
+void FetchPageTest::fetchedAheadTakenInOrder_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("both pages served") << false;
+    QTest::newRow("both refused") << true;
+}
+
+void FetchPageTest::fetchedAheadTakenInOrder()
+{
+    QFETCH(bool, refused);
+    PromoPagesFixture::pointAt(refused ? PromoPagesFixture::refusedServer() : m_server.server());
+    const Leftovers before = leftovers();
+    const auto warn = [this](const QString& text) { m_warnings.append(text); };
+
+    PrefetchedPages::start();
+    // Each page's warning comes when that page is taken, not when its fetch ended.
+    QCOMPARE(FetchPage(0, warn), refused ? -1 : 0);
+    QCOMPARE(m_warnings.size(), refused ? 1 : 0);
+    QCOMPARE(g_strPrText, refused ? QByteArray() : QByteArrayLiteral("text page"));
+    QCOMPARE(FetchPage(1, warn), refused ? -1 : 0);
+    QCOMPARE(m_warnings.size(), refused ? 2 : 0);
+    QCOMPARE(g_strLinkUrl, refused ? QByteArray() : QByteArrayLiteral("https://example.org/"));
+    // Taken once: the next fetch is made on the spot.
+    QVERIFY(!PrefetchedPages::take(0));
+    QCOMPARE(leftovers(), before);
+    g_strPrText.clear();
+    g_strLinkUrl.clear();
+}
+
 void FetchPageTest::noServerAsksNothing_data()
 {
     QTest::addColumn<bool>("setEmpty");
@@ -338,6 +375,8 @@ void FetchPageTest::noServerAsksNothing()
     if (setEmpty)
         PromoPagesFixture::pointAt(QString());
     QVERIFY(!PromoServer::configured());
+    PrefetchedPages::start();
+    QVERIFY(!PrefetchedPages::take(0));
     g_strPrText = "left from before";
     g_strLinkUrl = "left from before";
     const Leftovers before = leftovers();

@@ -1,5 +1,6 @@
 #include "PromoPagesFixture.h"
 
+#include "PrefetchedPages.h"
 #include "PromoServer.h"
 #include "PromoState.h"
 #include "PythonHttpServer.h"
@@ -57,6 +58,9 @@ PromoPagesFixture::PromoPagesFixture(const QByteArray& text, const QByteArray& l
 
 PromoPagesFixture::~PromoPagesFixture()
 {
+    // A page fetched ahead and never taken must not reach the next test.
+    PrefetchedPages::take(0);
+    PrefetchedPages::take(1);
     if (m_wasSet)
         qputenv(PromoServer::EnvironmentVariable, m_saved);
     else
