@@ -1,15 +1,16 @@
 #include "PageFetcher.h"
 
-#include "CurlLibrary.h"
-
 #include <QLocale>
 
+#include <curl/curl.h>
+
 #include <memory>
+#include <mutex>
 
 namespace {
 
 struct EasyCleanup {
-    void operator()(CURL* curl) const { CurlLibrary::get().easy_cleanup(curl); }
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 using Easy = std::unique_ptr<CURL, EasyCleanup>;
 
@@ -26,7 +27,7 @@ struct Transfer {
 long responseCode(CURL* curl)
 {
     long code = 0;
-    CurlLibrary::get().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
@@ -74,16 +75,23 @@ QString tooLargeDescription()
 // curl's own words: the detail of its error buffer, else the code's message.
 InternetError curlError(CURLcode code, const char* detail = "")
 {
-    const char* text = detail[0] != '\0' ? detail : CurlLibrary::get().easy_strerror(code);
+    const char* text = detail[0] != '\0' ? detail : curl_easy_strerror(code);
     return InternetError(int(code), QString::fromUtf8(text).trimmed());
 }
 
 } // namespace
 
+void PageFetcher::initHttpClient()
+{
+    static std::once_flag once;
+    // Should it fail, curl_easy_init() fails too, and get() says so.
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 int PageFetcher::get(const QUrl& url, QByteArray& target) const
 {
-    const CurlLibrary& lib = CurlLibrary::get();
-    const Easy easy(lib.easy_init());
+    initHttpClient();
+    const Easy easy(curl_easy_init());
     if (!easy)
         throw curlError(CURLE_FAILED_INIT);
     CURL* curl = easy.get();
@@ -94,23 +102,23 @@ int PageFetcher::get(const QUrl& url, QByteArray& target) const
     char detail[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toEncoded();
 
-    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    lib.easy_setopt(curl, CURLOPT_URL, address.constData());
-    lib.easy_setopt(curl, CURLOPT_USERAGENT, "HTTP Get Deal");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "HTTP Get Deal");
     // Proxies come from the environment (http_proxy, no_proxy, ...), as curl reads them.
-    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     // No Accept-Encoding is sent, and the body stays the bytes as sent.
-    lib.easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_timeLimit.count()));
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_timeLimit.count()));
     // Time-outs without signals: the fetch may run beside other threads.
-    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    const CURLcode result = lib.easy_perform(curl);
+    const CURLcode result = curl_easy_perform(curl);
     if (transfer.statusNotOk)
         return -2;
     if (transfer.tooLarge)
@@ -124,7 +132,7 @@ int PageFetcher::get(const QUrl& url, QByteArray& target) const
         // The server answered, but not with a status line curl could read
         // (no "HTTP/" at all, a bad version or code): status 0, told nobody.
         long sent = 0;
-        lib.easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent);
+        curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent);
         if (sent > 0 && responseCode(curl) == 0)
             return -2;
         break;

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-// One HTTP GET with libcurl (CurlLibrary), finished before get() returns. Each fetch has its
+// One HTTP GET with libcurl, finished before get() returns. Each fetch has its
 // own connection, bounded in time and in size so that no server can hang
 // start-up or fill memory, and leaves nothing behind: no thread, no socket.
 class PageFetcher
@@ -16,6 +16,10 @@ public:
     static constexpr std::chrono::milliseconds DefaultTimeLimit{10000};
     // Larger bodies are cut here; the part kept is still what the server sent.
     static constexpr qint64 MaxBodySize = 1024 * 1024;
+
+    // Sets up libcurl for the process, once. Called before any thread is
+    // started (PrefetchedPages::start does it); get() does it otherwise.
+    static void initHttpClient();
 
     // Whole time allowed for one page, from connecting to its last byte.
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }

@@ -32,6 +32,8 @@ void PrefetchedPages::start()
 {
     if (!PromoServer::configured())
         return;
+    // Here, before the first fetch thread, as libcurl asks.
+    PageFetcher::initHttpClient();
     const QString paths[] = {g_strPrPagePath, g_strLinkPagePath};
     for (int kind = 0; kind < 2; ++kind) {
         if (pending[kind].valid())

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// The two promotion pages, fetched each on a thread of its own while the
-// window is being made, so that start-up waits neither for the network nor
-// for libcurl's loading. FetchPage takes each outcome where the start-up
+// The two promotion pages, fetched each on a thread of its own while Qt
+// starts and the window is being made, so that start-up does not wait for
+// the network in turn. FetchPage takes each outcome where the start-up
 // sequence asks for that page, so everything the user sees comes in the
 // same order as with a fetch on the spot. Each thread ends with its fetch.
 class PrefetchedPages
@@ -21,7 +21,8 @@ public:
     };
 
     // Starts fetching both pages from the promotion server, when one is
-    // configured and they are not on their way already.
+    // configured and they are not on their way already. Call it early in
+    // main(), before Qt starts threads of its own.
     static void start();
     // The outcome of kind's fetch (0 or 1), waiting for it to end; no value
     // when none was started. Each outcome is taken once.

@@ -1,5 +1,5 @@
-#include "CurlLibrary.h"
 #include "FetchPage.h"
+#include "PageFetcher.h"
 #include "PrefetchedPages.h"
 #include "PromoPagesFixture.h"
 #include "PromoServer.h"
@@ -129,8 +129,7 @@ void FetchPageTest::initTestCase()
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                              "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         qunsetenv(name);
-    // Loaded once beforehand, so that the first case counts only its own threads.
-    CurlLibrary::get();
+    PageFetcher::initHttpClient();
 
     QVERIFY(m_pages.isValid());
     const auto write = [this](const QString& name, const QByteArray& bytes) {
