@@ -13,6 +13,7 @@
 #include "LogState.h"
 #include "MessageBox.h"
 #include "NumberCheck.h"
+#include "PromoServer.h"
 #include "PromoState.h"
 #include "PromoText.h"
 #include "SaveDialog.h"
@@ -152,6 +153,9 @@ void CbrelvikDlg::OnInitDialog()
 
     setWindowIcon(m_hIcon);
 
+    // Without a promotion server the panel stays empty and has nothing to open.
+    if (!PromoServer::configured())
+        control(IDC_LINK)->hide();
     const auto warn = [this](const QString& text) { MessageBox::showApp(this, text, MessageBox::Icon::Warning); };
     FetchPage(0, warn);
     m_prText->setPlainText(PromoTextLines(g_strPrText).join(u'\n'));
