@@ -13,6 +13,7 @@
 #include "LogState.h"
 #include "MessageBox.h"
 #include "NumberCheck.h"
+#include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
 #include "SaveDialog.h"
@@ -81,6 +82,14 @@ void CbrelvikDlg::DoDataExchange()
     m_weightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 体重（kg）"));
     m_heightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 身長（cm）"));
     m_bmiShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） BMI"));
+
+    // Both fields take numbers: input methods that honour the hint switch
+    // themselves off there, and what arrives anyway is made one plain line of
+    // ASCII digits before any check sees it.
+    for (QLineEdit* number : {m_weight, m_height}) {
+        number->setInputMethodHints(number->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+        number->setValidator(new NumberFieldValidator(number));
+    }
 }
 
 template <typename Handler>

@@ -72,6 +72,11 @@ void TestNumberCheck::bmi_data()
     QTest::newRow("negative height squares away") << "-170" << "60" << "20.761";
     QTest::newRow("width of four") << "1000" << "1" << "0.010";
     QTest::newRow("huge weight") << "170" << "1e300" << " inf";
+    // Exactly halfway between two thousandths: away from zero, never to even.
+    QTest::newRow("tie 112/49 (39.0625)") << "112" << "49" << "39.063";
+    QTest::newRow("tie 160/52 (20.3125)") << "160" << "52" << "20.313";
+    QTest::newRow("tie 160/68 (26.5625)") << "160" << "68" << "26.563";
+    QTest::newRow("tie 160/60 (23.4375), even anyway") << "160" << "60" << "23.438";
 }
 
 void TestNumberCheck::bmi()
@@ -81,6 +86,7 @@ void TestNumberCheck::bmi()
     QFETCH(QString, shown);
     const float bmi = ComputeBmi(ToSingle(ReadNumber(weight)), ToSingle(ReadNumber(height)));
     QCOMPARE(FormatBmi(bmi), shown);
+    QCOMPARE(FormatBmi(-bmi), u'-' + shown.trimmed());
 }
 
 void TestNumberCheck::localeDoesNotMatter()
