@@ -1,3 +1,4 @@
+#include "AsciiNumber.h"
 #include "Bmi.h"
 #include "NumberCheck.h"
 
@@ -14,6 +15,8 @@ class TestNumberCheck : public QObject
 private slots:
     void checkNumber_data();
     void checkNumber();
+    void asciiNumber_data();
+    void asciiNumber();
     void bmi_data();
     void bmi();
     void localeDoesNotMatter();
@@ -58,6 +61,34 @@ void TestNumberCheck::checkNumber()
     QFETCH(double, value);
     QCOMPARE(CheckNumber(text), result);
     QCOMPARE(ReadNumber(text), value);
+}
+
+void TestNumberCheck::asciiNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ascii");
+    QTest::addColumn<int>("check");
+
+    QTest::newRow("full-width decimal") << "６１．５" << "61.5" << 0;
+    QTest::newRow("all ten digits") << "０１２３４５６７８９" << "0123456789" << 0;
+    QTest::newRow("full-width plus") << "＋６０" << "+60" << 0;
+    QTest::newRow("full-width minus") << "－６０" << "-60" << 1;
+    QTest::newRow("minus sign U+2212") << "\u2212" "170" << "-170" << 1;
+    QTest::newRow("mixed with ASCII") << "1７0.５" << "170.5" << 0;
+    QTest::newRow("other characters stay") << "１７０センチ" << "170センチ" << 2;
+    QTest::newRow("full-width letters stay") << "１ｅ２" << "1ｅ2" << 2;
+    QTest::newRow("ideographic space stays") << "\u3000" "６０" << "\u3000" "60" << 2;
+    QTest::newRow("ASCII unchanged") << " 60.5e1" << " 60.5e1" << 0;
+    QTest::newRow("empty") << "" << "" << 0;
+}
+
+void TestNumberCheck::asciiNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, ascii);
+    QFETCH(int, check);
+    QCOMPARE(AsciiNumber(typed), ascii);
+    QCOMPARE(CheckNumber(AsciiNumber(typed)), check);
 }
 
 void TestNumberCheck::bmi_data()
