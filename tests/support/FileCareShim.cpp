@@ -1,11 +1,12 @@
-// Preloaded into tst_log_filecare: watches and breaks the system calls that
-// the log's file care depends on, as told by environment variables that the
-// test sets while it runs.
+// Preloaded into the tests that need it: watches and breaks the system calls
+// that the log's file care depends on, as told by environment variables that
+// the test sets while it runs.
 //   BRELVIK_SHIM_LOG         file to which each rename and each fsync of a
 //                            folder is appended, one line each
 //   BRELVIK_SHIM_FAIL_DIR_FSYNC   set: fsync of a folder fails with EIO
 //   BRELVIK_SHIM_FAIL_FCHMOD      set: fchmod fails with EPERM
 //   BRELVIK_SHIM_MOVED       path that stat reports as another file each time
+//   BRELVIK_SHIM_FAIL_READ   path whose reads fail with EIO
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,18 @@ void note(const char* what, const char* path)
     }
 }
 
+// The file that fd is open on.
+bool pathOf(int fd, char* path, size_t size)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, path, size - 1);
+    if (n <= 0)
+        return false;
+    path[n] = '\0';
+    return true;
+}
+
 bool isMoved(const char* path)
 {
     const char* moved = std::getenv("BRELVIK_SHIM_MOVED");
@@ -56,12 +69,8 @@ int fsync(int fd)
 {
     struct stat status;
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        char link[64];
         char path[4096] = "?";
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        const ssize_t n = ::readlink(link, path, sizeof path - 1);
-        if (n > 0)
-            path[n] = '\0';
+        pathOf(fd, path, sizeof path);
         note("fsync-dir", path);
         if (std::getenv("BRELVIK_SHIM_FAIL_DIR_FSYNC")) {
             errno = EIO;
@@ -69,6 +78,18 @@ int fsync(int fd)
         }
     }
     return next<int (*)(int)>("fsync")(fd);
+}
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+    if (const char* failing = std::getenv("BRELVIK_SHIM_FAIL_READ")) {
+        char path[4096];
+        if (pathOf(fd, path, sizeof path) && std::strcmp(path, failing) == 0) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
 }
 
 int rename(const char* from, const char* to)
