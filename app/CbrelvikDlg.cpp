@@ -84,8 +84,8 @@ void CbrelvikDlg::DoDataExchange()
     m_bmiShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） BMI"));
 
     // Both fields take numbers: input methods that honour the hint switch
-    // themselves off there, and what arrives anyway is made one plain line of
-    // ASCII digits before any check sees it.
+    // themselves off there, and whatever arrives is cut to one line, with
+    // full-width digits and signs made ASCII, before any check sees it.
     for (QLineEdit* number : {m_weight, m_height}) {
         number->setInputMethodHints(number->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
         number->setValidator(new NumberFieldValidator(number));
