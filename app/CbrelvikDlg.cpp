@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "NumberCheck.h"
 #include "PromoServer.h"
+#include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
 #include "SaveDialog.h"
@@ -83,6 +84,14 @@ void CbrelvikDlg::DoDataExchange()
     m_weightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 体重（kg）"));
     m_heightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 身長（cm）"));
     m_bmiShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） BMI"));
+
+    // Both fields take numbers: input methods that honour the hint switch
+    // themselves off there, and whatever arrives is cut to one line, with
+    // full-width digits and signs made ASCII, before any check sees it.
+    for (QLineEdit* number : {m_weight, m_height}) {
+        number->setInputMethodHints(number->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+        number->setValidator(new NumberFieldValidator(number));
+    }
 }
 
 template <typename Handler>

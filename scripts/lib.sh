@@ -34,3 +34,16 @@ brelvik_build() {
     fi
     cmake --build "$BRELVIK_BUILD" --parallel
 }
+
+# The second build: the whole suite with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets that replay their corpus.
+BRELVIK_SANITIZE_BUILD="$BRELVIK_ROOT/build-sanitize"
+BRELVIK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+
+brelvik_build_sanitized() {
+    if [ ! -f "$BRELVIK_SANITIZE_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$BRELVIK_ROOT" -B "$BRELVIK_SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_COMPILER=clang++ -DBRELVIK_SANITIZE=ON
+    fi
+    cmake --build "$BRELVIK_SANITIZE_BUILD" --parallel
+}

@@ -90,10 +90,8 @@ void TestPromoPanel::clickOpensOnlyWebPages_data()
     QTest::addColumn<QString>("opened");
     QTest::newRow("http with line break") << QByteArray("http://127.0.0.1:8930/pr/brelvik/index.html\r\n")
                                           << "http://127.0.0.1:8930/pr/brelvik/index.html";
-    QTest::newRow("https") << QByteArray("https://example.org/") << "https://example.org/";
+    // One of each: the link check's own tests hold the other cases.
     QTest::newRow("file") << QByteArray("file:///etc/passwd") << QString();
-    QTest::newRow("program") << QByteArray("/usr/bin/xterm") << QString();
-    QTest::newRow("empty page") << QByteArray("") << QString();
     QTest::newRow("page missing") << QByteArray() << QString();
 }
 
