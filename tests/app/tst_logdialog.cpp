@@ -235,7 +235,7 @@ void TestLogDialog::startupCutShortBeforeItsLastStep()
     // start-up stops there, before the date and the log.
     m_ui = std::make_unique<DialogFixture>(",3,2011_10_14,07:05,170,60,20.761\r\n");
     m_boxes = &m_ui->boxes;
-    g_strPrPageUrl = PromoPagesFixture::refusedUrl();
+    PromoPagesFixture::pointAt(PromoPagesFixture::refusedServer());
     m_boxes->afterShowing = [](const MessageBox::Shown& box) {
         if (box.icon == MessageBox::Icon::Warning)
             throw std::runtime_error("the warning could not be shown");
@@ -262,8 +262,7 @@ void TestLogDialog::noNetworkStillGivesLastHeight()
 {
     m_ui = std::make_unique<DialogFixture>(",3,2011_10_14,07:05,170.5,60,20.640\r\n");
     m_boxes = &m_ui->boxes;
-    g_strPrPageUrl = PromoPagesFixture::refusedUrl();
-    g_strLinkPageUrl = PromoPagesFixture::refusedUrl();
+    PromoPagesFixture::pointAt(PromoPagesFixture::refusedServer());
     m_dlg = &m_ui->start();
 
     QCOMPARE(m_boxes->shown.size(), 2);

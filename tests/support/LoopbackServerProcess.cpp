@@ -23,6 +23,11 @@ bool LoopbackServerProcess::start(const QStringList& arguments, const QByteArray
         return false;
     }
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    // A shim preloaded into the test is for the program's own calls, not for
+    // the server: under the sanitizers python3 would not even start with it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LD_PRELOAD"));
+    m_process.setProcessEnvironment(environment);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(python, QStringList{QStringLiteral("-u")} + arguments);
     if (!m_process.waitForStarted()) {
