@@ -6,6 +6,7 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FetchPage.h"
+#include "HistoryWindow.h"
 #include "LinkPolicy.h"
 #include "LogExport.h"
 #include "LogRecord.h"
@@ -225,6 +226,9 @@ void CbrelvikDlg::OnBnClickedAdd()
 
 void CbrelvikDlg::OnBnClickedFix()
 {
+    // The window reads the log when it opens; the next Add reads it again.
+    HistoryWindow history(LogPath(), this);
+    history.DoModal();
 }
 
 void CbrelvikDlg::OnBnClickedExport()

@@ -9,7 +9,7 @@ enum ControlId : int {
     IDC_NOW = 1001,         // date and time of start-up
     IDC_WEIGHT = 1002,      // weight input
     IDC_ADD = 1003,         // "追加、または上書き"
-    IDC_FIX = 1004,         // "修正", hidden
+    IDC_FIX = 1004,         // "修正": opens the history
     IDC_HEIGHT = 1005,      // height input
     IDC_WEIGHT_SHOWN = 1006,
     IDC_HEIGHT_SHOWN = 1007,

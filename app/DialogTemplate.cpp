@@ -19,7 +19,7 @@ const DialogTemplate& DialogTemplate::mainDialog()
             {IDC_NOW, K::Edit, QRect(106, 129, 92, 12), QString(), S::ReadOnly | S::NoBorder | S::TabStop},
             {IDC_WEIGHT, K::Edit, QRect(51, 177, 38, 14), QString(), S::TabStop},
             {IDC_ADD, K::PushButton, QRect(78, 219, 61, 16), QStringLiteral("追加、または上書き"), S::TabStop},
-            {IDC_FIX, K::PushButton, QRect(149, 220, 26, 16), QStringLiteral("修正"), S::TabStop | S::Hidden},
+            {IDC_FIX, K::PushButton, QRect(149, 220, 26, 16), QStringLiteral("修正"), S::TabStop},
             {IDC_HEIGHT, K::Edit, QRect(139, 179, 38, 14), QString(), S::TabStop},
             {IDC_WEIGHT_SHOWN, K::Edit, QRect(251, 158, 37, 12), QString(), S::ReadOnly | S::TabStop},
             {IDC_HEIGHT_SHOWN, K::Edit, QRect(251, 186, 37, 12), QString(), S::ReadOnly | S::TabStop},

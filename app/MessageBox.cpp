@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 void MessageBox::show(QWidget* owner, const QString& caption, const QString& text, Icon icon)
 {
@@ -32,8 +33,27 @@ std::unique_ptr<QMessageBox> MessageBox::create(QWidget* owner, const QString& c
     case Icon::Information:
         box->setIcon(QMessageBox::Information);
         break;
+    case Icon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
     }
     return box;
+}
+
+bool MessageBox::ask(QWidget* owner, const QString& caption, const QString& text)
+{
+    if (Recorder* recorder = Recorder::active()) {
+        recorder->shown.append({owner, caption, text, Icon::Question});
+        return recorder->yes;
+    }
+    const std::unique_ptr<QMessageBox> box = create(owner, caption, text, Icon::Question);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    // A stray Enter must not delete anything.
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
 }
 
 void MessageBox::showApp(QWidget* owner, const QString& text, Icon icon)

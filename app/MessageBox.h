@@ -17,7 +17,7 @@ class QMessageBox;
 class MessageBox
 {
 public:
-    enum class Icon { Error, Warning, Information };
+    enum class Icon { Error, Warning, Information, Question };
 
     struct Shown {
         QPointer<QWidget> owner;
@@ -32,10 +32,14 @@ public:
     // The box that show() runs, for whoever needs to look at it without running it.
     static std::unique_ptr<QMessageBox> create(QWidget* owner, const QString& caption, const QString& text, Icon icon);
 
+    // Modal box asking yes or no, with No as the default: true for yes.
+    static bool ask(QWidget* owner, const QString& caption, const QString& text);
+
     // A box owned by the application: its caption is the application's name.
     static void showApp(QWidget* owner, const QString& text, Icon icon);
 
-    // While a Recorder lives, boxes are recorded and answered with OK at once.
+    // While a Recorder lives, boxes are recorded and answered with OK at once,
+    // questions with yes when yes is set.
     class Recorder : public ScopedHook<Recorder>
     {
     public:
@@ -43,5 +47,6 @@ public:
         // Runs once each box is recorded, for a test that needs the showing
         // itself to fail.
         std::function<void(const Shown&)> afterShowing;
+        bool yes = false;
     };
 };

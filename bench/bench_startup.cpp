@@ -8,6 +8,8 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; for a
 // real X server: Xvfb :9 & DISPLAY=:9 QT_QPA_PLATFORM=xcb bench_startup.
+// The history window alone is launched the same way over a ten-year log and
+// over a log of one record.
 // A summary with the medians and the ratios to both floors follows on stderr.
 #include <benchmark/benchmark.h>
 
@@ -37,9 +39,10 @@ namespace {
 constexpr int kLaunchTimeoutMs = 20000;
 constexpr int kLogRecords = 3650;
 
-enum class Start { EmptyDialog, MainDialog, Program };
+enum class Start { EmptyDialog, MainDialog, Program, HistoryOneRecord, HistoryTenYears };
 
-const char* const kStartNames[] = {"empty dialog", "main dialog", "program"};
+const char* const kStartNames[] = {"empty dialog", "main dialog", "program", "history, 1 record",
+                                   "history, 3650 records"};
 
 struct Child {
     pid_t pid = -1;
@@ -159,6 +162,8 @@ Launch launchOnce(const std::string& program, const std::vector<std::string>& ar
 struct Setting {
     std::string folder;
     std::string logPath;
+    std::string oneRecordFolder;
+    std::string oneRecordLogPath;
     std::string runtimeDir;
     std::string server; // host:port
     pid_t serverPid = -1;
@@ -174,12 +179,12 @@ Setting& setting()
     return s;
 }
 
-void writeLog(const std::string& path)
+void writeLog(const std::string& path, int records = kLogRecords)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         std::abort();
-    for (int i = 0; i < kLogRecords; ++i) {
+    for (int i = 0; i < records; ++i) {
         const int year = 2001 + i / 360;
         const int month = 1 + (i / 30) % 12;
         const int day = 1 + i % 30;
@@ -198,6 +203,10 @@ void prepareSetting()
     s.folder = folder;
     s.logPath = s.folder + "/brelvik.csv";
     writeLog(s.logPath);
+    s.oneRecordFolder = s.folder + "/one";
+    mkdir(s.oneRecordFolder.c_str(), 0700);
+    s.oneRecordLogPath = s.oneRecordFolder + "/brelvik.csv";
+    writeLog(s.oneRecordLogPath, 1);
     s.runtimeDir = s.folder + "/runtime";
     mkdir(s.runtimeDir.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", s.runtimeDir.c_str(), 0);
@@ -234,6 +243,8 @@ void clearSetting()
     if (s.serverOut >= 0)
         close(s.serverOut);
     unlink(s.logPath.c_str());
+    unlink(s.oneRecordLogPath.c_str());
+    rmdir(s.oneRecordFolder.c_str());
     rmdir(s.runtimeDir.c_str());
     rmdir(s.folder.c_str());
 }
@@ -243,6 +254,7 @@ void BM_Startup(benchmark::State& state, Start start)
     Setting& s = setting();
     std::string program;
     std::vector<std::string> args;
+    std::string folder = s.folder;
     switch (start) {
     case Start::EmptyDialog:
         program = BRELVIK_STARTUP_EMPTY_DIALOG;
@@ -258,11 +270,18 @@ void BM_Startup(benchmark::State& state, Start start)
         program = BRELVIK_STARTUP_PROGRAM;
         args = {s.server};
         break;
+    case Start::HistoryOneRecord:
+        folder = s.oneRecordFolder;
+        program = BRELVIK_STARTUP_HISTORY;
+        break;
+    case Start::HistoryTenYears:
+        program = BRELVIK_STARTUP_HISTORY;
+        break;
     }
     // Once untimed, so that the first launch's disk and font cache misses
     // do not land on one side only.
     if (s.warmed.insert(start).second) {
-        if (const Launch warm = launchOnce(program, args, s.folder); !warm.failure.empty()) {
+        if (const Launch warm = launchOnce(program, args, folder); !warm.failure.empty()) {
             state.SkipWithError(warm.failure.c_str());
             return;
         }
@@ -270,7 +289,7 @@ void BM_Startup(benchmark::State& state, Start start)
     double peakSum = 0;
     Samples& samples = s.samples[start];
     for (auto _ : state) {
-        const Launch launch = launchOnce(program, args, s.folder);
+        const Launch launch = launchOnce(program, args, folder);
         if (!launch.failure.empty()) {
             state.SkipWithError(launch.failure.c_str());
             break;
@@ -301,6 +320,12 @@ void printSummary()
     for (const auto& [start, samples] : all)
         std::fprintf(stderr, "%-26s %8zu %12.1f %16.1f\n", kStartNames[static_cast<int>(start)],
                      samples.shownMs.size(), median(samples.shownMs), median(samples.peakMiB));
+    const auto one = all.find(Start::HistoryOneRecord);
+    const auto tenYears = all.find(Start::HistoryTenYears);
+    if (one != all.end() && tenYears != all.end() && !one->second.shownMs.empty())
+        std::fprintf(stderr, "%-26s %8s %11.2fx %15.2fx\n", "history 3650 / 1 record", "",
+                     median(tenYears->second.shownMs) / median(one->second.shownMs),
+                     median(tenYears->second.peakMiB) / median(one->second.peakMiB));
     const auto program = all.find(Start::Program);
     if (program == all.end())
         return;
@@ -318,7 +343,7 @@ void printSummary()
 } // namespace
 
 // One launch a repetition: with the repetitions interleaved at random, the
-// three starts take turns launch by launch, so that a slow spell of the
+// starts take turns launch by launch, so that a slow spell of the
 // machine falls on all of them alike.
 constexpr int kLaunches = 60;
 BENCHMARK_CAPTURE(BM_Startup, empty_dialog, Start::EmptyDialog)
@@ -326,6 +351,10 @@ BENCHMARK_CAPTURE(BM_Startup, empty_dialog, Start::EmptyDialog)
 BENCHMARK_CAPTURE(BM_Startup, main_dialog, Start::MainDialog)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
 BENCHMARK_CAPTURE(BM_Startup, program, Start::Program)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_Startup, history_one_record, Start::HistoryOneRecord)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_Startup, history_ten_years, Start::HistoryTenYears)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
 
 int main(int argc, char** argv)

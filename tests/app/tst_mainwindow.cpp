@@ -87,7 +87,8 @@ void TestMainWindow::controlsInTemplateOrder()
     QCOMPARE(m_dlg->control<QPushButton>(IDCANCEL)->text(), QStringLiteral("閉じる"));
     QCOMPARE(m_dlg->control<QPushButton>(IDC_ADD)->text(), QStringLiteral("追加、または上書き"));
     QCOMPARE(m_dlg->control<QPushButton>(IDC_EXPORT)->text(), QStringLiteral("CSVファイルを生成する"));
-    QVERIFY(m_dlg->control(IDC_FIX)->isHidden());
+    QCOMPARE(m_dlg->control<QPushButton>(IDC_FIX)->text(), QStringLiteral("修正"));
+    QVERIFY(m_dlg->control(IDC_FIX)->isVisible());
     QVERIFY(m_dlg->control<QLineEdit>(IDC_NOW)->isReadOnly());
     QVERIFY(!m_dlg->control<QLineEdit>(IDC_NOW)->hasFrame());
     for (int id : {IDC_WEIGHT_SHOWN, IDC_HEIGHT_SHOWN, IDC_BMI_SHOWN})
@@ -110,7 +111,7 @@ void TestMainWindow::controlsInTemplateOrder()
 void TestMainWindow::tabOrderAndStartFocus()
 {
     QCOMPARE(QApplication::focusWidget(), m_dlg->control(IDCANCEL));
-    const QList<int> order = {1000, 1001, 1002, 1003, 1005, 1006, 1007, 1008, 1009, 1010, IDCANCEL};
+    const QList<int> order = {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, IDCANCEL};
     for (int id : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->property("controlId").toInt(), id);

@@ -6,7 +6,8 @@ to the program through BRELVIK_PROMO_SERVER), and runs the program three times i
 faketime at a chosen date: types the height and the weight, adds, closes, and
 compares the log byte for byte. The first run adds after an older day's
 record, the second (a day later) appends the next number, the third (the same
-day) replaces that record keeping its number.
+day) replaces that record keeping its number. The fourth opens the history
+with 修正 and corrects the day before's weight there, all from the keyboard.
 
 Usage: real_window.py <program> <promo pages folder>
 Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed);
@@ -26,6 +27,7 @@ import time
 
 SKIP = 77
 TITLE = "brelvik\u3000Ver1.00"
+HISTORY_TITLE = "記録の修正"
 # Every wait comes out of this budget, so that the test ends on its own well
 # before CTest would kill it and leave Xvfb behind.
 BUDGET_S = 40.0
@@ -63,13 +65,25 @@ RUNS = [
         "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n"
         + b",3,2011_10_16,21:40,170,59.8,20.692\r\n",
     },
+    {
+        # 60.4/1.7^2 = 20.900; only that record's bytes change.
+        "name": "history: yesterday's weight corrected",
+        "time": "2011-10-16 22:00:00",
+        "fix": True,
+        "height": None,
+        "weight": "60.4",
+        "log": OLD_LOG + b",2,2011_10_15,07:05,170,60.4,20.900\r\n"
+        + b",3,2011_10_16,21:40,170,59.8,20.692\r\n",
+    },
 ]
 
 # Tab order from the Close button, where the focus starts:
-# 2 -> 1000 promotion text -> 1001 date -> 1002 weight -> 1003 Add -> 1005 height.
+# 2 -> 1000 promotion text -> 1001 date -> 1002 weight -> 1003 Add -> 1004 修正
+# -> 1005 height.
 TABS_TO_WEIGHT = 3
-TABS_TO_HEIGHT = 5
-BACK_TABS_HEIGHT_TO_WEIGHT = 2
+TABS_TO_FIX = 5
+TABS_TO_HEIGHT = 6
+BACK_TABS_HEIGHT_TO_WEIGHT = 3
 
 
 class Failure(Exception):
@@ -167,17 +181,55 @@ def visible_windows(env):
     return names
 
 
-def wait_for_window(env, program):
+def wait_for_window(env, program, title=TITLE):
     end = time.monotonic() + remaining(WINDOW_WAIT_S)
     while time.monotonic() < end:
         if program.poll() is not None:
             raise Failure("the program ended (status %d) before its window was shown" % program.returncode)
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE.replace(".", r"\.")],
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title.replace(".", r"\.")],
                                env=env, capture_output=True, text=True, timeout=remaining(5))
         if found.returncode == 0 and found.stdout.split():
             return found.stdout.split()[0]
         time.sleep(0.1)
-    raise Failure("no window named %r within %.0f s" % (TITLE, WINDOW_WAIT_S))
+    raise Failure("no window named %r within %.0f s" % (title, WINDOW_WAIT_S))
+
+
+def wait_until_closed(env, title):
+    end = time.monotonic() + remaining(EXIT_WAIT_S)
+    while time.monotonic() < end:
+        if title not in visible_windows(env):
+            return
+        time.sleep(0.1)
+    raise Failure("the window %r is still open" % title)
+
+
+def correct_in_history(env, program, keys, weight):
+    """Opens the history with 修正 and corrects the second newest record's weight."""
+    xdotool(env, *keys, *["Tab"] * TABS_TO_FIX, "Return")
+    history = wait_for_window(env, program, HISTORY_TITLE)
+    xdotool(env, "windowfocus", "--sync", history)
+    # The table starts on the newest record's weight; one row down is the day before.
+    xdotool(env, *keys, "Down", "F2", "ctrl+a")
+    xdotool(env, "type", "--delay", KEY_DELAY_MS, weight)
+    xdotool(env, *keys, "Return")
+    others = [name for name in visible_windows(env) if name not in (TITLE, HISTORY_TITLE)]
+    if others:
+        raise Failure("a box came up over the history: %r" % others)
+    xdotool(env, *keys, "Escape")
+    wait_until_closed(env, HISTORY_TITLE)
+
+
+def add(env, keys, run):
+    """Types the run's height (when it has one) and weight, and presses Add."""
+    if run["height"] is not None:
+        xdotool(env, *keys, *["Tab"] * TABS_TO_HEIGHT, "ctrl+a")
+        xdotool(env, "type", "--delay", KEY_DELAY_MS, run["height"])
+        xdotool(env, *keys, *["shift+Tab"] * BACK_TABS_HEIGHT_TO_WEIGHT, "ctrl+a")
+    else:
+        xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
+    xdotool(env, "type", "--delay", KEY_DELAY_MS, run["weight"])
+    # To the Add button, and press it.
+    xdotool(env, *keys, "Tab", "Return")
 
 
 def run_once(run, folder, program_path, env, workdir):
@@ -190,15 +242,12 @@ def run_once(run, folder, program_path, env, workdir):
         # No window manager gives it the focus: take it, and wait until X says so.
         xdotool(env, "windowfocus", "--sync", window)
         keys = ["key", "--delay", KEY_DELAY_MS]
-        if run["height"] is not None:
-            xdotool(env, *keys, *["Tab"] * TABS_TO_HEIGHT, "ctrl+a")
-            xdotool(env, "type", "--delay", KEY_DELAY_MS, run["height"])
-            xdotool(env, *keys, *["shift+Tab"] * BACK_TABS_HEIGHT_TO_WEIGHT, "ctrl+a")
+        if run.get("fix"):
+            correct_in_history(env, program, keys, run["weight"])
+            # Without a window manager the focus does not come back by itself.
+            xdotool(env, "windowfocus", "--sync", window)
         else:
-            xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
-        xdotool(env, "type", "--delay", KEY_DELAY_MS, run["weight"])
-        # To the Add button, and press it.
-        xdotool(env, *keys, "Tab", "Return")
+            add(env, keys, run)
         # A message box would take the Escape below and leave the dialog open.
         others = [name for name in visible_windows(env) if name != TITLE]
         if others:

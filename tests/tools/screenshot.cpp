@@ -1,10 +1,13 @@
 // Renders the real windows of the program offscreen into PNGs for the README:
-// the main window after an Add, a data error message and the About box.
+// the main window after an Add, a data error message, the About box and the
+// history of a few weeks.
 // Usage: brelvik-screenshot <folder> <sample promotion text page>
+#include "Bmi.h"
 #include "CAboutDlg.h"
 #include "CbrelvikDlg.h"
 #include "Clock.h"
 #include "ControlIds.h"
+#include "HistoryWindow.h"
 #include "LogFolderFixture.h"
 #include "MessageBox.h"
 #include "PromoPagesFixture.h"
@@ -59,5 +62,26 @@ int main(int argc, char** argv)
 
     CAboutDlg about(&dlg);
     ok = save(about, folder, QStringLiteral("about.png")) && ok;
+    about.hide();
+
+    // Three weeks, one morning skipped, and a line edited by hand.
+    QByteArray weeks;
+    for (int day = 1; day <= 21; ++day) {
+        if (day == 9)
+            continue;
+        const float weight = 62.4f - day * 0.1f;
+        weeks += QStringLiteral(",%1,2026_12_%2,07:%3,170,%4,%5\r\n")
+                     .arg(day)
+                     .arg(day, 2, 10, QLatin1Char('0'))
+                     .arg(day % 7 + 1, 2, 10, QLatin1Char('0'))
+                     .arg(double(weight), 0, 'f', 1)
+                     .arg(FormatBmi(ComputeBmi(weight, 170)))
+                     .toLatin1();
+        if (day == 14)
+            weeks += "12/15 体重計の電池切れ\r\n";
+    }
+    log.writeLog(weeks);
+    HistoryWindow history(log.logPath(), &dlg);
+    ok = save(history, folder, QStringLiteral("history.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,277 @@
+#include "HistoryWindow.h"
+
+#include "NumberCellDelegate.h"
+
+#include "CbrelvikDlg.h"
+#include "EventGuard.h"
+#include "HistoryModel.h"
+#include "MessageBox.h"
+#include "TemplateDialog.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+
+const QString HistoryWindow::kCaption = QStringLiteral("記録の修正");
+const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
+const QString HistoryWindow::kHint =
+    QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
+const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
+
+namespace {
+
+const QString& dataErrorText(DataErrorKind error)
+{
+    switch (error) {
+    case DataErrorKind::HeightNegative:
+        return CbrelvikDlg::kHeightNegative;
+    case DataErrorKind::HeightNotNumeric:
+        return CbrelvikDlg::kHeightNotNumeric;
+    case DataErrorKind::WeightNegative:
+        return CbrelvikDlg::kWeightNegative;
+    case DataErrorKind::WeightNotNumeric:
+        return CbrelvikDlg::kWeightNotNumeric;
+    case DataErrorKind::WeightMissing:
+        return CbrelvikDlg::kWeightMissing;
+    case DataErrorKind::HeightMissing:
+    case DataErrorKind::None:
+        break;
+    }
+    return CbrelvikDlg::kHeightMissing;
+}
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    // As in the main dialog: Enter presses only the button that has the focus.
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTimeoutMs)
+    : QDialog(owner)
+    , m_history(logPath, lockTimeoutMs)
+{
+    m_history.read();
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(TemplateDialog::dialogFont());
+
+    m_model = new HistoryModel(m_history, this);
+    m_table = new QTableView;
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new NumberCellDelegate(m_table));
+    m_table->setAccessibleName(kTableName);
+    m_table->setAccessibleDescription(kHint);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_table->setTabKeyNavigation(false);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->verticalHeader()->hide();
+    // Fixed heights and widths: nothing has to look at every row of a long log.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    setColumnWidths();
+
+    m_splitter = new QSplitter(Qt::Vertical);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_table);
+
+    m_hint = new QLabel(kHint);
+    m_hint->setWordWrap(true);
+    m_delete = button(QStringLiteral("削除"), this);
+    m_undo = button(QStringLiteral("元に戻す"), this);
+    m_close = button(QStringLiteral("閉じる"), this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_delete);
+    buttons->addWidget(m_undo);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_hint);
+    layout->addWidget(m_splitter, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(m_table, m_delete);
+    setTabOrder(m_delete, m_undo);
+    setTabOrder(m_undo, m_close);
+    SetUpEventTable();
+
+    if (owner)
+        resize(std::max(owner->width(), 560), std::max(owner->height(), 420));
+    else
+        resize(640, 480);
+    selectViewRow(0, HistoryModel::WeightColumn);
+    spanShownLines();
+    m_table->setFocus();
+    updateButtons();
+}
+
+HistoryWindow::~HistoryWindow()
+{
+    // The views, then the model, while the rows they follow still exist:
+    // children would otherwise go only after m_history.
+    delete m_splitter;
+    delete m_model;
+}
+
+void HistoryWindow::SetUpEventTable()
+{
+    m_model->setEditCommitted([this](const QModelIndex& index, const QString& text) {
+        // After the editor has closed: a box shown while it is still open
+        // would take its focus and commit it a second time.
+        const QPersistentModelIndex at(index);
+        QTimer::singleShot(0, this, [this, at, text] {
+            if (at.isValid())
+                EventGuard::run(this, [&] { OnEditCommitted(at, text); });
+        });
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedDelete(); }); });
+    connect(m_undo, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedUndo(); }); });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_table);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, m_delete, &QPushButton::click);
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, m_undo, &QPushButton::click);
+    // Enter on a height or weight starts its correction, as F2 does.
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
+        if (index.flags() & Qt::ItemIsEditable)
+            m_table->edit(index);
+    });
+
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_model, signal, this, [this] { updateButtons(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateButtons(); });
+
+    // A line that is no record reads across the whole row. Only the rows in
+    // sight are looked at, so a long log costs nothing more.
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { spanShownLines(); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { spanShownLines(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { spanShownLines(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_table->clearSpans();
+        spanShownLines();
+    });
+}
+
+int HistoryWindow::DoModal()
+{
+    if (QWidget* owner = parentWidget())
+        move(owner->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    return exec();
+}
+
+void HistoryWindow::setColumnWidths()
+{
+    const QFontMetrics metrics(font());
+    const QStringList widest = {QStringLiteral("2000/00/00"), QStringLiteral("00:00"), QStringLiteral("000.0"),
+                                QStringLiteral("000.0"), QStringLiteral("00.000"), QStringLiteral("肥満（4度）")};
+    for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
+        const QString header = m_model->headerData(column, Qt::Horizontal).toString();
+        const int text = std::max(metrics.horizontalAdvance(widest[column]), metrics.horizontalAdvance(header));
+        m_table->setColumnWidth(column, text + 4 * metrics.averageCharWidth());
+    }
+}
+
+void HistoryWindow::spanShownLines()
+{
+    const int first = std::max(0, m_table->rowAt(0));
+    int last = m_table->rowAt(m_table->viewport()->height() - 1);
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        if (m_table->columnSpan(row, 0) == 1 && !m_model->record(row))
+            m_table->setSpan(row, 0, 1, HistoryModel::ColumnCount);
+    }
+}
+
+void HistoryWindow::selectViewRow(int row, int column)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    row = std::clamp(row, 0, m_model->rowCount() - 1);
+    const QModelIndex index = m_model->index(row, column);
+    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->scrollTo(index);
+}
+
+void HistoryWindow::selectLogRow(qsizetype index)
+{
+    const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
+    selectViewRow(m_model->viewRow(index), column);
+}
+
+void HistoryWindow::updateButtons()
+{
+    m_delete->setEnabled(m_table->currentIndex().isValid());
+    m_undo->setEnabled(m_model->canUndo());
+}
+
+void HistoryWindow::OnEditCommitted(const QModelIndex& index, const QString& text)
+{
+    const LogHistory::Field field = HistoryModel::fieldOf(index.column());
+    const int row = index.row();
+    const int column = index.column();
+    const DataErrorKind error = m_model->correct(row, field, text);
+    if (error == DataErrorKind::None)
+        return;
+    MessageBox::show(this, CbrelvikDlg::kDataErrorCaption, dataErrorText(error), MessageBox::Icon::Error);
+    // The text stays in the cell's editor, to be put right.
+    const QModelIndex again = m_model->index(row, column);
+    selectViewRow(row, column);
+    m_table->edit(again);
+    if (auto* editor = qobject_cast<QLineEdit*>(m_table->indexWidget(again)))
+        editor->setText(text);
+}
+
+QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
+{
+    if (const std::optional<LogHistory::Record> r = model.record(viewRow)) {
+        return QStringLiteral("%1 %2 の記録を削除します。よろしいですか？")
+            .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
+    }
+    const qsizetype line = model.logRow(viewRow) + 1;
+    const QString text = HistoryModel::decoded(model.history().lineBytes(model.logRow(viewRow)));
+    if (text.isEmpty())
+        return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
+    return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);
+}
+
+void HistoryWindow::OnBnClickedDelete()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid())
+        return;
+    if (!MessageBox::ask(this, kDeleteCaption, deleteQuestion(*m_model, current.row())))
+        return;
+    m_model->remove(current.row());
+    selectViewRow(current.row(), current.column());
+    m_table->setFocus();
+}
+
+void HistoryWindow::OnBnClickedUndo()
+{
+    if (!m_model->canUndo())
+        return;
+    const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
+    selectViewRow(m_model->undo(), column);
+    m_table->setFocus();
+}

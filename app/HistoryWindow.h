@@ -1,0 +1,70 @@
+#pragma once
+
+#include "LogHistory.h"
+
+#include <QDialog>
+
+class HistoryModel;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTableView;
+
+// Every record of the log in a table, newest first, where a past height or
+// weight is corrected and a row deleted, each stored at once and all or
+// nothing; the last changes can be taken back. Opened modally by the main
+// dialog's 修正 button, over the log that dialog uses.
+//
+// The table sits in a vertical splitter, so that more views of the same rows
+// can be put above or below it (splitter()->insertWidget(0, view)); they share
+// model() and follow selectLogRow() and the table's selection model.
+class HistoryWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads the log at logPath; a failure is a FileError and no window is shown.
+    explicit HistoryWindow(const QString& logPath, QWidget* owner = nullptr,
+                           int lockTimeoutMs = WeightLogFile::kDefaultLockTimeoutMs);
+    ~HistoryWindow() override;
+
+    // Shows the window modally, centred over its owner.
+    int DoModal();
+
+    HistoryModel* model() const { return m_model; }
+    QTableView* table() const { return m_table; }
+    QSplitter* splitter() const { return m_splitter; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* undoButton() const { return m_undo; }
+    QPushButton* closeButton() const { return m_close; }
+    // Makes the row of the log's line index current, and shows it.
+    void selectLogRow(qsizetype index);
+
+    // Event handlers, each run under the event guard.
+    void OnEditCommitted(const QModelIndex& index, const QString& text);
+    void OnBnClickedDelete();
+    void OnBnClickedUndo();
+
+    // The window's own texts.
+    static const QString kCaption;
+    static const QString kTableName;
+    static const QString kHint;
+    static const QString kDeleteCaption;
+    // The confirmation naming the row to delete.
+    static QString deleteQuestion(const HistoryModel& model, int viewRow);
+
+private:
+    void SetUpEventTable();
+    void selectViewRow(int row, int column);
+    void updateButtons();
+    void setColumnWidths();
+    void spanShownLines();
+
+    LogHistory m_history;
+    HistoryModel* m_model = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QTableView* m_table = nullptr;
+    QLabel* m_hint = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_undo = nullptr;
+    QPushButton* m_close = nullptr;
+};

@@ -1,0 +1,313 @@
+#include "LogHistory.h"
+
+#include "AsciiNumber.h"
+#include "Bmi.h"
+#include "FileCause.h"
+#include "LogChangedError.h"
+#include "LogLock.h"
+#include "LogRecord.h"
+#include "NumberCheck.h"
+#include "ReadFile.h"
+#include "ReplacingWrite.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 kCompareChunk = 1 << 20;
+constexpr int kRecordFields = 7;
+// ",1,2000_01_01,00:00,1,1,1" and CR LF.
+constexpr qint64 kShortestRecord = 27;
+
+bool isDigits(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int number(QByteArrayView digits)
+{
+    int value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// YYYY_MM_DD naming a day of the calendar.
+QDate dateOf(QByteArrayView text)
+{
+    if (text.size() != 10 || text[4] != '_' || text[7] != '_' || !isDigits(text.first(4))
+        || !isDigits(text.sliced(5, 2)) || !isDigits(text.sliced(8, 2)))
+        return QDate();
+    return QDate(number(text.first(4)), number(text.sliced(5, 2)), number(text.sliced(8, 2)));
+}
+
+// HH:MM naming a time of day.
+QTime timeOf(QByteArrayView text)
+{
+    if (text.size() != 5 || text[2] != ':' || !isDigits(text.first(2)) || !isDigits(text.sliced(3, 2)))
+        return QTime();
+    return QTime(number(text.first(2)), number(text.sliced(3, 2)));
+}
+
+qint64 lineEndLength(LogHistory::LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LogHistory::LineEnd::None:
+        return 0;
+    case LogHistory::LineEnd::LineFeed:
+        return 1;
+    case LogHistory::LineEnd::CrLf:
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+LogHistory::LogHistory(QString path, int lockTimeoutMs)
+    : m_path(std::move(path))
+    , m_lockTimeoutMs(lockTimeoutMs)
+{
+}
+
+void LogHistory::read()
+{
+    reread(nullptr);
+}
+
+void LogHistory::readBytes()
+{
+    // Opening follows a symbolic link by itself; only a change needs to know
+    // where the log lies.
+    ReadFile file(m_path, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // Read into a block of the file's own size: the bytes are held once, and
+    // with no room to spare.
+    const qint64 size = file.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(size - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError(file.path(), FileCause::cannotRead(qt_error_string(errno)));
+        if (n == 0) {
+            // Cut short meanwhile by someone writing into it in place: what
+            // it held when read is what a change will be checked against.
+            bytes.truncate(done);
+            break;
+        }
+        done += n;
+    }
+    m_bytes = std::move(bytes);
+    index();
+}
+
+void LogHistory::index()
+{
+    const char* const data = m_bytes.constData();
+    const qint64 size = m_bytes.size();
+    // Room for lines as long as the shortest record an Add writes; a log of
+    // blank or short lines grows the list as it goes. What longer lines leave
+    // unused is never touched, so it takes address space but no memory.
+    m_rows = QList<Row>();
+    m_rows.reserve(size / kShortestRecord + 1);
+    for (qint64 start = 0; start < size;) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+        if (!lineFeed) {
+            m_rows.append({start, qint32(size - start), LineEnd::None});
+            break;
+        }
+        const qint64 end = lineFeed - data;
+        const bool crlf = end > start && data[end - 1] == '\r';
+        m_rows.append({start, qint32(end - start - (crlf ? 1 : 0)), crlf ? LineEnd::CrLf : LineEnd::LineFeed});
+        start = end + 1;
+    }
+}
+
+QByteArrayView LogHistory::lineBytes(qsizetype index) const
+{
+    const Row& r = m_rows[index];
+    return QByteArrayView(m_bytes.constData() + r.start, r.length);
+}
+
+std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const
+{
+    return parseRecord(lineBytes(index));
+}
+
+std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
+{
+    QByteArrayView fields[kRecordFields];
+    qsizetype start = 0;
+    for (int i = 0; i < kRecordFields; ++i) {
+        const qsizetype comma = line.indexOf(',', start);
+        const bool last = i == kRecordFields - 1;
+        if (last != (comma < 0))
+            return std::nullopt;
+        fields[i] = line.sliced(start, (last ? line.size() : comma) - start);
+        start = comma + 1;
+    }
+    Record r;
+    r.sequence = fields[1];
+    r.date = fields[2];
+    r.time = fields[3];
+    r.height = fields[4];
+    r.weight = fields[5];
+    r.bmi = fields[6];
+    const QByteArrayView digits = r.sequence.startsWith('-') ? r.sequence.sliced(1) : r.sequence;
+    if (!fields[0].isEmpty() || !isDigits(digits))
+        return std::nullopt;
+    r.day = dateOf(r.date);
+    r.at = timeOf(r.time);
+    if (!r.day.isValid() || !r.at.isValid())
+        return std::nullopt;
+    // The weight as the Add's check reads it: a text that passes and a value above 0.
+    const QString weight = QString::fromLatin1(r.weight);
+    r.weightKg = ToSingle(ReadNumber(weight));
+    if (CheckNumber(weight) != NumberOk || !(r.weightKg > 0))
+        return std::nullopt;
+    const QString bmi = QString::fromLatin1(r.bmi);
+    r.bmiValue = CheckNumber(bmi) == NumberOk && !bmi.isEmpty() ? ReadNumber(bmi) : std::nan("");
+    return r;
+}
+
+DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)
+{
+    // Read as the main dialog's fields take it; a line break never reaches a record.
+    const QString text = AsciiNumber(typed);
+    if (HoldsLineBreak(QByteArrayView(text.toUtf8())))
+        return field == Field::Height ? DataErrorKind::HeightNotNumeric : DataErrorKind::WeightNotNumeric;
+    const std::optional<Record> r = record(index);
+    if (!r)
+        throw std::invalid_argument("only a record can be corrected");
+    const CheckedNumber checked = field == Field::Height ? CheckHeightText(text) : CheckWeightText(text);
+    if (checked.error != DataErrorKind::None)
+        return checked.error;
+    // The height that stays is taken as far as it reads as a number, as the
+    // height input takes it.
+    const float heightCm = field == Field::Height ? checked.value : ToSingle(ReadNumber(QString::fromUtf8(r->height)));
+    const float weightKg = field == Field::Weight ? checked.value : r->weightKg;
+    if (heightCm == 0)
+        return DataErrorKind::HeightMissing;
+
+    const QByteArrayView line = lineBytes(index);
+    const QByteArray stored = text.toUtf8();
+    QByteArray corrected = line.first(r->height.data() - line.data()).toByteArray();
+    corrected += field == Field::Height ? QByteArrayView(stored) : r->height;
+    corrected += ',';
+    corrected += field == Field::Weight ? QByteArrayView(stored) : r->weight;
+    corrected += ',';
+    corrected += FormatBmi(ComputeBmi(weightKg, heightCm)).toLatin1();
+
+    const Row at = m_rows[index];
+    const Change change{Change::Kind::Corrected, index};
+    this->change(at.start, at.length, corrected, change, change);
+    return DataErrorKind::None;
+}
+
+void LogHistory::remove(qsizetype index)
+{
+    const Row at = m_rows[index];
+    change(at.start, at.length + lineEndLength(at.lineEnd), QByteArrayView(), {Change::Kind::Removed, index},
+           {Change::Kind::Inserted, index});
+}
+
+LogHistory::Change LogHistory::undo()
+{
+    if (m_undo.isEmpty())
+        throw std::logic_error("nothing to undo");
+    // Off the list before the rows change, so that whoever follows them sees
+    // what is left to take back; back on it when the change did not happen.
+    const Undo last = m_undo.takeLast();
+    try {
+        replace(last.offset, last.insertedLength, last.removed, last.change);
+    } catch (const LogChangedError&) {
+        throw;
+    } catch (...) {
+        m_undo.append(last);
+        throw;
+    }
+    return last.change;
+}
+
+void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, const Change& change,
+                        const Change& undoneBy)
+{
+    // On the list before the rows change, as in undo().
+    const qsizetype before = m_undo.size();
+    m_undo.append({offset, m_bytes.mid(offset, length), with.size(), undoneBy});
+    try {
+        replace(offset, length, with, change);
+    } catch (...) {
+        m_undo.resize(std::min(before, m_undo.size()));
+        throw;
+    }
+}
+
+void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change)
+{
+    // As an Add does: the file where it lies, held for the whole check and write.
+    const QString target = ReadFile::resolved(m_path);
+    LogLock lock(target, m_lockTimeoutMs);
+    ReadFile& log = lock.file();
+    if (!stillAsRead(log)) {
+        reread(&log);
+        throw LogChangedError(target);
+    }
+    const QByteArrayView bytes(m_bytes);
+    ReplacingWrite update(target);
+    update.write(bytes.first(offset));
+    update.write(with);
+    update.write(bytes.sliced(offset + length));
+    update.commit();
+
+    if (m_listener)
+        m_listener->aboutToChange(change);
+    m_bytes.replace(offset, length, with);
+    index();
+    if (m_listener)
+        m_listener->changed(change);
+}
+
+void LogHistory::reread(ReadFile* held)
+{
+    const Change reread{Change::Kind::Reread, 0};
+    if (m_listener)
+        m_listener->aboutToChange(reread);
+    // Whatever happens, the rows stay as consistent as the bytes they are in.
+    const auto told = qScopeGuard([&] {
+        if (m_listener)
+            m_listener->changed(reread);
+    });
+    m_undo.clear();
+    if (!held) {
+        readBytes();
+        return;
+    }
+    QByteArray now = held->readAt(0, held->size());
+    m_bytes = std::move(now);
+    index();
+}
+
+bool LogHistory::stillAsRead(ReadFile& log) const
+{
+    const qint64 size = log.size();
+    if (size != m_bytes.size())
+        return false;
+    for (qint64 done = 0; done < size;) {
+        const qint64 step = std::min(kCompareChunk, size - done);
+        if (log.readAt(done, step) != QByteArrayView(m_bytes).sliced(done, step))
+            return false;
+        done += step;
+    }
+    return true;
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DataCheck.h"
+#include "WeightLogFile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+class ReadFile;
+
+// The whole log as rows, for looking back over it and mending past records.
+// The file's bytes are held once; a row is where its line lies in them. A row
+// is a record when its line has the seven fields an Add writes; every other
+// line (blank, short, hand-edited, any bytes) is a row of its own, kept as it
+// is. Reading never changes the file.
+//
+// Each change replaces only the bytes it concerns and is stored all or
+// nothing, under the same lock and with the same replacing write as an Add.
+// Under the lock the file must still hold exactly what was read: when another
+// copy of the program has written meanwhile, the change is refused with a
+// LogChangedError and the log is read again. Every other failure is a
+// FileError, and the file is then left as it was.
+class LogHistory
+{
+public:
+    enum class LineEnd : quint8 { None, LineFeed, CrLf };
+    enum class Field { Height, Weight };
+
+    // One line of the log: its bytes are [start, start + length), the line end
+    // follows them.
+    struct Row {
+        qint64 start = 0;
+        qint32 length = 0;
+        LineEnd lineEnd = LineEnd::None;
+    };
+
+    // The fields of a record, as views into the log's bytes, and what they
+    // read as. Views are valid until the log is next changed or read.
+    struct Record {
+        QByteArrayView sequence;
+        QByteArrayView date;   // YYYY_MM_DD
+        QByteArrayView time;   // HH:MM
+        QByteArrayView height; // as typed, in whatever encoding it was typed
+        QByteArrayView weight; // a number above 0
+        QByteArrayView bmi;    // as it was shown
+        QDate day;
+        QTime at;
+        float weightKg = 0;
+        double bmiValue = 0; // NaN when the BMI field is no number
+    };
+
+    // What a change does to the rows, in file order.
+    struct Change {
+        enum class Kind {
+            Corrected, // row holds new bytes
+            Removed,   // row goes, the rows behind it move up
+            Inserted,  // a row comes in at row
+            Reread,    // the log as it now is replaces every row
+        };
+        Kind kind = Kind::Corrected;
+        qsizetype row = 0;
+    };
+
+    // Told of each change once it is safely stored, just before and just
+    // after the rows are changed, so that views can follow row by row.
+    class Listener
+    {
+    public:
+        virtual void aboutToChange(const Change& change) = 0;
+        virtual void changed(const Change& change) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+    void setListener(Listener* listener) { m_listener = listener; }
+
+    explicit LogHistory(QString path, int lockTimeoutMs = WeightLogFile::kDefaultLockTimeoutMs);
+
+    // Reads the log at path whole; a log reached through a symbolic link is
+    // read, and later changed, where it lies. Taking back is then no more.
+    void read();
+
+    const QString& path() const { return m_path; }
+    const QByteArray& bytes() const { return m_bytes; }
+    qsizetype rowCount() const { return m_rows.size(); }
+    const Row& row(qsizetype index) const { return m_rows[index]; }
+    // The row's bytes without its line end.
+    QByteArrayView lineBytes(qsizetype index) const;
+    // The row as a record, none when it is not one.
+    std::optional<Record> record(qsizetype index) const;
+    static std::optional<Record> parseRecord(QByteArrayView line);
+
+    // Sets the height or the weight of a record to text, as an Add would
+    // record it, and its BMI to the one an Add would compute. The record's
+    // first field, number, date, time and line end stay. Returns the data
+    // error that refuses text, or DataErrorKind::None once the record is stored.
+    DataErrorKind correct(qsizetype index, Field field, const QString& text);
+    // Removes the row's bytes, its line end included.
+    void remove(qsizetype index);
+
+    // Takes back the last change not yet taken back.
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    Change undo();
+
+private:
+    struct Undo {
+        qint64 offset = 0;
+        QByteArray removed;
+        qint64 insertedLength = 0;
+        Change change; // what taking it back does
+    };
+
+    void readBytes();
+    void index();
+    // Stores the log with [offset, offset + length) replaced by with, which
+    // does change to the rows.
+    void replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change);
+    void change(qint64 offset, qint64 length, QByteArrayView with, const Change& change, const Change& undoneBy);
+    // Replaces the rows by the log as it now is: as held under the lock, or
+    // read afresh when none is held.
+    void reread(ReadFile* held);
+    bool stillAsRead(ReadFile& log) const;
+
+    QString m_path;
+    int m_lockTimeoutMs;
+    QByteArray m_bytes;
+    QList<Row> m_rows;
+    QList<Undo> m_undo;
+    Listener* m_listener = nullptr;
+};

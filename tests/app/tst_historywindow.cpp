@@ -1,0 +1,328 @@
+#include "ControlIds.h"
+#include "DialogFixture.h"
+#include "EventGuard.h"
+#include "HistoryModel.h"
+#include "HistoryWindow.h"
+#include "LogChangedError.h"
+#include "LogState.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray kYesterday = ",11,2011_10_14,07:00,170,61,21.107\r\n";
+const QByteArray kToday = ",12,2011_10_15,06:58,170,60,20.761\r\n";
+
+} // namespace
+
+// The history window on the offscreen platform, driven through its widgets.
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void fixOpensWindowAndNextAddSeesCorrection();
+    void fixWithoutLogSaysWhy();
+    void doubleClickEdits();
+    void refusedEntryKeepsLogAndEditor();
+    void focusOrder();
+    void rowsNewestFirst();
+    void deleteAsksNamingDate_data();
+    void deleteAsksNamingDate();
+    void undoTakesBack();
+    void refusedWhenAnotherProgramWrote();
+
+private:
+    // The window over a scratch log, shown and active.
+    HistoryWindow& open(const QByteArray& log);
+    // Corrects the current cell by typing text into its editor and pressing Enter.
+    void typeIntoCurrentCell(const QString& text);
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    std::unique_ptr<DialogFixture> m_ui;
+    std::unique_ptr<HistoryWindow> m_window;
+    // Checks that every change the model signals is one it really makes.
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
+};
+
+void TestHistoryWindow::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("brelvik"));
+}
+
+void TestHistoryWindow::cleanup()
+{
+    m_modelTester.reset();
+    m_window.reset();
+    m_ui.reset();
+    g_fHeight = g_fWeight = g_fBmi = 0;
+}
+
+HistoryWindow& TestHistoryWindow::open(const QByteArray& log)
+{
+    m_ui = std::make_unique<DialogFixture>(log);
+    m_window = std::make_unique<HistoryWindow>(m_ui->folder.logPath(), nullptr, 100);
+    m_modelTester = std::make_unique<QAbstractItemModelTester>(
+        m_window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_window->show();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("the history window never became active");
+    return *m_window;
+}
+
+void TestHistoryWindow::typeIntoCurrentCell(const QString& text)
+{
+    QTest::keyClick(focused(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void TestHistoryWindow::fixOpensWindowAndNextAddSeesCorrection()
+{
+    m_ui = std::make_unique<DialogFixture>(kYesterday + kToday);
+    QVERIFY(m_ui->ready());
+    CbrelvikDlg& dlg = m_ui->start();
+
+    bool seen = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto* window = qobject_cast<HistoryWindow*>(QApplication::activeModalWidget());
+        // Whatever happens, the window closes and the test goes on.
+        const auto close = qScopeGuard([&] {
+            if (window)
+                QTest::keyClick(window, Qt::Key_Escape);
+        });
+        QVERIFY(window);
+        // The offscreen platform has no window manager to activate it.
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(focused(), window->table());
+        QCOMPARE(window->parentWidget(), &dlg);
+        QVERIFY(window->isModal());
+        QCOMPARE(window->windowTitle(), HistoryWindow::kCaption);
+        const QPoint offCentre = window->frameGeometry().center() - dlg.frameGeometry().center();
+        QVERIFY(qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2);
+        QCOMPARE(window->model()->rowCount(), 2);
+
+        // Yesterday's weight: one row down from the newest, in the weight column.
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(window->table()->currentIndex(), window->model()->index(1, HistoryModel::WeightColumn));
+        typeIntoCurrentCell(QStringLiteral("60.5"));
+        QTRY_COMPARE(m_ui->folder.logBytes(), ",11,2011_10_14,07:00,170,60.5,20.934\r\n" + kToday);
+        QCOMPARE(window->model()->index(1, HistoryModel::BmiColumn).data().toString(), QStringLiteral("20.934"));
+        seen = true;
+    });
+    QTest::keyClick(&dlg, Qt::Key_Tab); // 1000
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), dlg.control(IDC_FIX));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QVERIFY(seen);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_ui->boxes.shown.isEmpty());
+
+    // The next Add replaces today's record of the log as it now stands.
+    dlg.control<QLineEdit>(IDC_HEIGHT)->setText(QStringLiteral("170"));
+    dlg.control<QLineEdit>(IDC_WEIGHT)->setText(QStringLiteral("59"));
+    QTest::mouseClick(dlg.control(IDC_ADD), Qt::LeftButton);
+    QCOMPARE(m_ui->folder.logBytes(),
+             ",11,2011_10_14,07:00,170,60.5,20.934\r\n,12,2011_10_15,07:05,170,59,20.415\r\n");
+}
+
+void TestHistoryWindow::fixWithoutLogSaysWhy()
+{
+    m_ui = std::make_unique<DialogFixture>(QByteArray()); // no log at all
+    QVERIFY(m_ui->ready());
+    CbrelvikDlg& dlg = m_ui->start();
+    QCOMPARE(m_ui->boxes.shown.size(), 1);
+    // No window opens: the box says again why the log cannot be used.
+    QTest::mouseClick(dlg.control(IDC_FIX), Qt::LeftButton);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_ui->boxes.shown.size(), 2);
+    QCOMPARE(m_ui->boxes.shown[1].text, m_ui->boxes.shown[0].text);
+    QCOMPARE(m_ui->boxes.shown[1].owner, &dlg);
+}
+
+void TestHistoryWindow::doubleClickEdits()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    const QModelIndex height = window.model()->index(1, HistoryModel::HeightColumn);
+    const QPoint at = table->visualRect(height).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("170"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "160");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(m_ui->folder.logBytes(), ",11,2011_10_14,07:00,160,61,23.828\r\n" + kToday);
+}
+
+void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QCOMPARE(focused(), window.table());
+    typeIntoCurrentCell(QStringLiteral("60kg"));
+
+    QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
+    const MessageBox::Shown box = m_ui->boxes.shown[0];
+    QCOMPARE(box.owner, &window);
+    QCOMPARE(box.caption, CbrelvikDlg::kDataErrorCaption);
+    QCOMPARE(box.text, CbrelvikDlg::kWeightNotNumeric);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
+    // The refused text waits in the editor, to be put right; Esc gives it up.
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("60kg"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(focused(), window.table());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.model()->index(0, HistoryModel::WeightColumn).data().toString(), QStringLiteral("60"));
+
+    // Height: a negative one is refused too, here where the entry only warns.
+    QTest::keyClick(focused(), Qt::Key_Left);
+    typeIntoCurrentCell(QStringLiteral("-170"));
+    QTRY_COMPARE(m_ui->boxes.shown.size(), 2);
+    QCOMPARE(m_ui->boxes.shown[1].text, CbrelvikDlg::kHeightNegative);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
+}
+
+void TestHistoryWindow::focusOrder()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QCOMPARE(window.table()->accessibleName(), HistoryWindow::kTableName);
+    QCOMPARE(focused(), window.table());
+    // Nothing to take back yet: Tab passes 元に戻す by.
+    QVERIFY(!window.undoButton()->isEnabled());
+    const QList<QWidget*> before = {window.deleteButton(), window.closeButton(), window.table()};
+    for (QWidget* next : before) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), next);
+    }
+    typeIntoCurrentCell(QStringLiteral("59"));
+    QTRY_VERIFY(window.undoButton()->isEnabled());
+    const QList<QWidget*> after = {window.deleteButton(), window.undoButton(), window.closeButton(),
+                                   window.table()};
+    for (QWidget* next : after) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), next);
+    }
+    // Screen readers name each control.
+    const QList<QPair<QWidget*, QString>> names = {{window.table(), QStringLiteral("記録の一覧")},
+                                                   {window.deleteButton(), QStringLiteral("削除")},
+                                                   {window.undoButton(), QStringLiteral("元に戻す")},
+                                                   {window.closeButton(), QStringLiteral("閉じる")}};
+    for (const auto& [widget, name] : names)
+        QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void TestHistoryWindow::rowsNewestFirst()
+{
+    HistoryWindow& window = open(kYesterday + "stray,\x82\xa0\r\n" + kToday);
+    const HistoryModel& model = *window.model();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(window.splitter()->indexOf(window.table()), 0);
+    const QStringList newest = {"2011/10/15", "06:58", "170", "60", "20.761", "普通体重"};
+    for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+        QCOMPARE(model.index(0, column).data().toString(), newest[column]);
+    // A line that is no record shows its own text, greyed, and cannot be edited.
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("stray,あ"));
+    QCOMPARE(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
+             QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    QCOMPARE(window.table()->columnSpan(1, 0), int(HistoryModel::ColumnCount));
+    QVERIFY(!(model.index(1, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable));
+    QVERIFY(model.index(2, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable);
+    QCOMPARE(model.headerData(HistoryModel::HeightColumn, Qt::Horizontal).toString(), QStringLiteral("身長（cm）"));
+
+    window.selectLogRow(0);
+    QCOMPARE(window.table()->currentIndex().row(), 2);
+}
+
+void TestHistoryWindow::deleteAsksNamingDate_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("record, yes") << true << 2 << "2011/10/14 07:00 の記録を削除します。よろしいですか？"
+                                 << QByteArray("\r\n") + kToday;
+    QTest::newRow("record, no") << false << 2 << "2011/10/14 07:00 の記録を削除します。よろしいですか？"
+                                << kYesterday + "\r\n" + kToday;
+    QTest::newRow("blank line") << true << 1 << "2 行目の空の行を削除します。よろしいですか？" << kYesterday + kToday;
+}
+
+void TestHistoryWindow::deleteAsksNamingDate()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, downs);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, after);
+    HistoryWindow& window = open(kYesterday + "\r\n" + kToday);
+    m_ui->boxes.yes = yes;
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(focused(), Qt::Key_Down);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+
+    QCOMPARE(m_ui->boxes.shown.size(), 1);
+    QCOMPARE(m_ui->boxes.shown[0].caption, HistoryWindow::kDeleteCaption);
+    QCOMPARE(m_ui->boxes.shown[0].text, question);
+    QCOMPARE(m_ui->boxes.shown[0].icon, MessageBox::Icon::Question);
+    QCOMPARE(m_ui->folder.logBytes(), after);
+    QCOMPARE(window.model()->rowCount(), yes ? 2 : 3);
+    QCOMPARE(focused(), window.table());
+    QVERIFY(window.table()->currentIndex().isValid());
+}
+
+void TestHistoryWindow::undoTakesBack()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    m_ui->boxes.yes = true;
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday);
+    QCOMPARE(window.model()->rowCount(), 1);
+
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
+    QCOMPARE(window.model()->rowCount(), 2);
+    QCOMPARE(window.table()->currentIndex().row(), 0);
+    QVERIFY(!window.undoButton()->isEnabled());
+}
+
+void TestHistoryWindow::refusedWhenAnotherProgramWrote()
+{
+    HistoryWindow& window = open(kYesterday);
+    // Another copy of the program adds today's record while the window is open.
+    m_ui->folder.writeLog(kYesterday + kToday);
+    typeIntoCurrentCell(QStringLiteral("60.5"));
+
+    QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
+    QCOMPARE(m_ui->boxes.shown[0].text, EventGuard::fileErrorText(LogChangedError(m_ui->folder.logPath())));
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
+    // The table shows the log as it now is.
+    QCOMPARE(window.model()->rowCount(), 2);
+    QCOMPARE(window.model()->index(0, HistoryModel::TimeColumn).data().toString(), QStringLiteral("06:58"));
+}
+
+QTEST_MAIN(TestHistoryWindow)
+#include "tst_historywindow.moc"
