@@ -11,7 +11,7 @@ CbrelvikApp::CbrelvikApp(int& argc, char** argv)
 {
     // Message boxes take the program file's name, without extension, as caption.
     setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
-    setApplicationVersion(QStringLiteral("1.0"));
+    setApplicationVersion(QStringLiteral(BRELVIK_VERSION));
     setDesktopFileName(QStringLiteral("brelvik"));
     setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
     // Message boxes and the save dialog speak Japanese too: give them the same font.

@@ -14,6 +14,8 @@
 #include "LogState.h"
 #include "MessageBox.h"
 #include "NumberCheck.h"
+#include "PromoServer.h"
+#include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
 #include "SaveDialog.h"
@@ -21,6 +23,7 @@
 #include "WeightLogFile.h"
 #include "WindowMenu.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QShortcut>
 
@@ -82,6 +85,14 @@ void CbrelvikDlg::DoDataExchange()
     m_weightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 体重（kg）"));
     m_heightShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） 身長（cm）"));
     m_bmiShown->setAccessibleName(QStringLiteral("あなたのデータ（本日） BMI"));
+
+    // Both fields take numbers: input methods that honour the hint switch
+    // themselves off there, and whatever arrives is cut to one line, with
+    // full-width digits and signs made ASCII, before any check sees it.
+    for (QLineEdit* number : {m_weight, m_height}) {
+        number->setInputMethodHints(number->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+        number->setValidator(new NumberFieldValidator(number));
+    }
 }
 
 template <typename Handler>
@@ -112,6 +123,20 @@ void CbrelvikDlg::SetUpEventTable()
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     menuKey->setContext(Qt::WindowShortcut);
     connect(menuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(); });
+    // Shift+F10 and the Menu key ask the focused control for its menu, as the
+    // X11 and Wayland platforms do themselves for the Menu key (a menu is then
+    // open, so this shortcut no longer fires): a text field opens its edit
+    // menu, any other control hands the request on to the window menu.
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* contextKey = new QShortcut(keys, this);
+        contextKey->setContext(Qt::WindowShortcut);
+        connect(contextKey, &QShortcut::activated, this, [this] {
+            QWidget* focus = focusWidget() ? focusWidget() : this;
+            const QPoint pos = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, focus->mapToGlobal(pos));
+            QApplication::sendEvent(focus, &request);
+        });
+    }
 }
 
 int CbrelvikDlg::DoModal()
@@ -138,6 +163,9 @@ void CbrelvikDlg::OnInitDialog()
 
     setWindowIcon(m_hIcon);
 
+    // Without a promotion server the panel stays empty and has nothing to open.
+    if (!PromoServer::configured())
+        control(IDC_LINK)->hide();
     const auto warn = [this](const QString& text) { MessageBox::showApp(this, text, MessageBox::Icon::Warning); };
     FetchPage(0, warn);
     m_prText->setPlainText(PromoTextLines(g_strPrText).join(u'\n'));
@@ -259,8 +287,9 @@ void CbrelvikDlg::ShowWindowMenu(const QPoint& globalPos)
 
 void CbrelvikDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Only the dialog's own background: fields keep their own menus.
-    ShowWindowMenu(event->globalPos());
+    // Only the dialog's own background and controls without a menu of their
+    // own: fields keep theirs. From the keyboard it opens where Alt+Space does.
+    ShowWindowMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint() : event->globalPos());
 }
 
 void CbrelvikDlg::LoadLastHeight()

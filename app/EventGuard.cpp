@@ -5,6 +5,11 @@ QString EventGuard::fileErrorText(const FileError& e)
     return QStringLiteral("ファイル「%1」を処理できませんでした。\n%2").arg(e.file(), e.cause());
 }
 
+QString EventGuard::folderFlushText(const FolderFlushError& e)
+{
+    return QStringLiteral("ファイル「%1」\n%2").arg(e.file(), e.cause());
+}
+
 QString EventGuard::internetErrorText(const InternetError& e)
 {
     return QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: %1\n%2")
@@ -22,10 +27,10 @@ QString EventGuard::unexpectedErrorText()
     return QStringLiteral("予期しないエラーが発生しました。");
 }
 
-void EventGuard::report(QWidget* owner, const QString& text) noexcept
+void EventGuard::report(QWidget* owner, const QString& text, MessageBox::Icon icon) noexcept
 {
     try {
-        MessageBox::showApp(owner, text, MessageBox::Icon::Error);
+        MessageBox::showApp(owner, text, icon);
     } catch (...) {
         // Nothing sensible is left to do when the box itself cannot be shown.
     }

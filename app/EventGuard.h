@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileError.h"
+#include "FolderFlushError.h"
 #include "InternetError.h"
 #include "MessageBox.h"
 
@@ -10,7 +11,8 @@ class QWidget;
 
 // Runs one event handler so that no exception reaches Qt: a file or Internet
 // error, or anything else, is shown in an application box and the rest of the
-// handler is skipped, with the dialog left open.
+// handler is skipped, with the dialog left open. A file changed whose folder
+// could not be flushed is a warning that says so.
 class EventGuard
 {
 public:
@@ -20,6 +22,9 @@ public:
         try {
             handler();
             return true;
+        } catch (const FolderFlushError& e) {
+            // The change is made: a warning, not an error.
+            report(owner, folderFlushText(e), MessageBox::Icon::Warning);
         } catch (const FileError& e) {
             report(owner, fileErrorText(e));
         } catch (const InternetError& e) {
@@ -33,10 +38,12 @@ public:
     }
 
     static QString fileErrorText(const FileError& e);
+    static QString folderFlushText(const FolderFlushError& e);
     static QString internetErrorText(const InternetError& e);
     static QString outOfMemoryText();
     static QString unexpectedErrorText();
 
 private:
-    static void report(QWidget* owner, const QString& text) noexcept;
+    static void report(QWidget* owner, const QString& text,
+                       MessageBox::Icon icon = MessageBox::Icon::Error) noexcept;
 };

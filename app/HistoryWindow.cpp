@@ -1,5 +1,7 @@
 #include "HistoryWindow.h"
 
+#include "NumberCellDelegate.h"
+
 #include "CbrelvikDlg.h"
 #include "EventGuard.h"
 #include "HistoryChart.h"
@@ -68,6 +70,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 
     m_model = new HistoryModel(m_history, this);
     m_table = new QTableView;
+    m_table->setItemDelegate(new NumberCellDelegate(m_table));
     m_table->setAccessibleName(kTableName);
     m_table->setAccessibleDescription(kHint);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

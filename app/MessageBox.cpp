@@ -8,6 +8,8 @@ void MessageBox::show(QWidget* owner, const QString& caption, const QString& tex
 {
     if (Recorder* recorder = Recorder::active()) {
         recorder->shown.append({owner, caption, text, icon});
+        if (recorder->afterShowing)
+            recorder->afterShowing(recorder->shown.last());
         return;
     }
     create(owner, caption, text, icon)->exec();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMessageBox;
@@ -43,6 +44,9 @@ public:
     {
     public:
         QList<Shown> shown;
+        // Runs once each box is recorded, for a test that needs the showing
+        // itself to fail.
+        std::function<void(const Shown&)> afterShowing;
         bool yes = false;
     };
 };

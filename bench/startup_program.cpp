@@ -1,24 +1,26 @@
-// The program's own start-up, as CbrelvikApp::InitInstance runs it: the start-up
-// sequence (both promotion pages fetched, the log read), then the dialog shown.
-// Usage: startup_program [host:port]  (the promotion server; the build's by default)
+// The program's own start-up, as main() and CbrelvikApp::InitInstance run it:
+// the pages fetched ahead, the start-up sequence (both promotion pages taken,
+// the log read), then the dialog shown.
+// Usage: startup_program [host:port]  (the promotion server; else as the program finds it)
 // Ends with status 3 when the start-up sequence would have shown a message box
 // or a page came back empty: the figures would not be those of a sound start-up.
 #include "CbrelvikApp.h"
 #include "CbrelvikDlg.h"
 #include "ExitAfterFirstPaint.h"
 #include "MessageBox.h"
+#include "PrefetchedPages.h"
+#include "PromoServer.h"
 #include "PromoState.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    if (argc > 1)
+        setenv(PromoServer::EnvironmentVariable, argv[1], 1);
+    PrefetchedPages::start();
     CbrelvikApp app(argc, argv);
-    if (argc > 1) {
-        const QString server = QString::fromLocal8Bit(argv[1]);
-        g_strPrPageUrl = QStringLiteral("http://%1/pr/brelvik/pr.html").arg(server);
-        g_strLinkPageUrl = QStringLiteral("http://%1/pr/brelvik/url.html").arg(server);
-    }
     MessageBox::Recorder boxes;
     CbrelvikDlg dlg;
     dlg.Prepare();

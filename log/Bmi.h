@@ -7,5 +7,6 @@
 // figure matches what earlier versions of the program wrote into the log.
 float ComputeBmi(float weightKg, float heightCm);
 
-// "%4.3f" with a full stop, whatever the user's locale.
+// "%4.3f" with a full stop, whatever the user's locale. A value exactly
+// halfway between two thousandths rounds away from zero: 39.0625 is "39.063".
 QString FormatBmi(float bmi);

@@ -13,5 +13,10 @@ QString exportOntoLog();
 QString cannotOpen(const QString& detail);
 QString cannotRead(const QString& detail);
 QString cannotWrite(const QString& detail);
+QString notRegular();
+QString cannotKeepMode(const QString& detail);
+QString folderNotFlushed(const QString& detail);
+QString recordNotFlushed(const QString& detail);
+QString lineBreakInField();
 
 } // namespace FileCause

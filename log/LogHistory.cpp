@@ -1,9 +1,11 @@
 #include "LogHistory.h"
 
+#include "AsciiNumber.h"
 #include "Bmi.h"
 #include "FileCause.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
+#include "LogRecord.h"
 #include "NumberCheck.h"
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
@@ -178,8 +180,12 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     return r;
 }
 
-DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& text)
+DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)
 {
+    // Read as the main dialog's fields take it; a line break never reaches a record.
+    const QString text = AsciiNumber(typed);
+    if (HoldsLineBreak(QByteArrayView(text.toUtf8())))
+        return field == Field::Height ? DataErrorKind::HeightNotNumeric : DataErrorKind::WeightNotNumeric;
     const std::optional<Record> r = record(index);
     if (!r)
         throw std::invalid_argument("only a record can be corrected");
@@ -194,11 +200,11 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
         return DataErrorKind::HeightMissing;
 
     const QByteArrayView line = lineBytes(index);
-    const QByteArray typed = text.toUtf8();
+    const QByteArray stored = text.toUtf8();
     QByteArray corrected = line.first(r->height.data() - line.data()).toByteArray();
-    corrected += field == Field::Height ? QByteArrayView(typed) : r->height;
+    corrected += field == Field::Height ? QByteArrayView(stored) : r->height;
     corrected += ',';
-    corrected += field == Field::Weight ? QByteArrayView(typed) : r->weight;
+    corrected += field == Field::Weight ? QByteArrayView(stored) : r->weight;
     corrected += ',';
     corrected += FormatBmi(ComputeBmi(weightKg, heightCm)).toLatin1();
 

@@ -2,6 +2,7 @@
 
 #include "FileCause.h"
 #include "FileError.h"
+#include "ReplacingWrite.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -36,16 +37,24 @@ LogLock::LogLock(const QString& path, int timeoutMs)
         // exclusive one needs a writable file.
         m_file = std::make_unique<ReadFile>(path, QIODevice::ReadWrite);
         const int fd = m_file->handle();
+        bool replaced = false;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (stillNames(path, fd))
+            if (stillNames(path, fd)) {
+                // Nobody else can be writing the log now: whatever a killed
+                // Add left beside it is no one's.
+                ReplacingWrite::removeLeftovers(path);
                 return;
-            continue;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
+            }
+            // Replaced while we waited: take the new file at once, but within
+            // the same bound, however often that happens.
+            replaced = true;
+        } else if (errno != EWOULDBLOCK && errno != EINTR) {
             throw FileError(path, FileCause::cannotOpen(qt_error_string(errno)));
+        }
         if (waited.elapsed() >= timeoutMs)
             throw FileError(path, FileCause::inUse());
         m_file.reset();
-        QThread::msleep(kRetryMs);
+        if (!replaced)
+            QThread::msleep(kRetryMs);
     }
 }

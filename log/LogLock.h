@@ -15,7 +15,8 @@ class LogLock
 {
 public:
     // Waits up to timeoutMs for another holder to finish, then reports the log
-    // as in use by another program.
+    // as in use by another program; the bound holds however often the log is
+    // replaced meanwhile. Once held, removes what killed Adds left beside it.
     LogLock(const QString& path, int timeoutMs);
 
     LogLock(const LogLock&) = delete;

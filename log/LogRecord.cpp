@@ -94,6 +94,11 @@ QByteArray TimeText(const QDateTime& now)
     return text;
 }
 
+bool HoldsLineBreak(QByteArrayView text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
 QByteArray RecordText(qint64 sequence, const QDateTime& now, QByteArrayView height,
                       QByteArrayView weight, QByteArrayView bmi)
 {

@@ -31,6 +31,9 @@ int LeadingNumber(QByteArrayView text);
 QByteArray DateText(const QDateTime& now);
 QByteArray TimeText(const QDateTime& now);
 
+// Whether text holds a CR or an LF, which would end a record inside a field.
+bool HoldsLineBreak(QByteArrayView text);
+
 // ",sequence,date,time,height,weight,bmi" and CR LF.
 QByteArray RecordText(qint64 sequence, const QDateTime& now, QByteArrayView height,
                       QByteArrayView weight, QByteArrayView bmi);

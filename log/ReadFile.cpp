@@ -5,13 +5,56 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens path without waiting: a FIFO or a device put where the log should be
+// would otherwise hold the open, and with it the whole program, for good.
+// Only a regular file is accepted; its descriptor then blocks as usual.
+int openRegular(const QString& path, QIODevice::OpenMode mode)
+{
+    const int access = mode & QIODevice::WriteOnly ? (mode & QIODevice::ReadOnly ? O_RDWR : O_WRONLY) : O_RDONLY;
+    const int fd = ::open(QFile::encodeName(path).constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw FileError(path, FileCause::notFound());
+        // A folder cannot be opened for writing at all.
+        throw FileError(path, error == EISDIR ? FileCause::notRegular() : FileCause::cannotOpen(qt_error_string(error)));
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError(path, FileCause::cannotOpen(qt_error_string(error)));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw FileError(path, FileCause::notRegular());
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError(path, FileCause::cannotOpen(qt_error_string(error)));
+    }
+    return fd;
+}
+
+} // namespace
+
 ReadFile::ReadFile(const QString& path, QIODevice::OpenMode mode)
     : m_path(path)
-    , m_file(path)
 {
-    if (!m_file.open(mode | QIODevice::ExistingOnly)) {
-        throw FileError(m_path, QFileInfo::exists(m_path) ? FileCause::cannotOpen(m_file.errorString())
-                                                          : FileCause::notFound());
+    const int fd = openRegular(path, mode);
+    if (!m_file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileError(m_path, FileCause::cannotOpen(m_file.errorString()));
     }
 }
 

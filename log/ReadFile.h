@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QString>
 
-// An existing file opened for reading, and for writing too where mode asks
-// for it. It is never created; every failure is a FileError that names the file.
+// An existing regular file opened for reading, and for writing too where mode
+// asks for it. It is never created, and opening it never waits: a FIFO, a
+// device or a folder in its place is refused. Every failure is a FileError
+// that names the file.
 class ReadFile
 {
 public:

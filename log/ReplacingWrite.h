@@ -1,25 +1,43 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
 
 class ReadFile;
 
 // New contents for a file, stored all or nothing: they are written to a
-// temporary file beside it, flushed to disk and renamed over it by commit().
-// Without a commit the file stays as it was. The file keeps its permissions.
-// Every failure is a FileError that names the file.
+// temporary file beside it, flushed to disk and renamed over it by commit(),
+// and the folder is flushed after the rename so that the new directory entry
+// survives a power cut. Without a commit the file stays as it was and the
+// temporary file goes.
+//
+// The new file keeps the old one's mode, and its owner and group where the
+// system allows; when the mode cannot be kept nothing is written. Only a
+// regular file is replaced. Every failure is a FileError that names the file;
+// a failure to flush the folder after the rename is a FolderFlushError, since
+// the new contents are then in place.
 class ReplacingWrite
 {
 public:
     explicit ReplacingWrite(const QString& path);
+    ~ReplacingWrite();
+    ReplacingWrite(const ReplacingWrite&) = delete;
+    ReplacingWrite& operator=(const ReplacingWrite&) = delete;
 
     void write(QByteArrayView bytes);
     // The first length bytes of source.
     void copyFrom(ReadFile& source, qint64 length);
     void commit();
 
+    // Removes the temporary files that writers of path killed before their
+    // commit left beside it. Only while nobody else can be writing path, that
+    // is while holding its LogLock.
+    static void removeLeftovers(const QString& path);
+
 private:
-    QSaveFile m_file;
+    [[noreturn]] void fail(const QString& cause);
+
+    QString m_path;
+    QString m_temporary;
+    int m_fd = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "FileCause.h"
 #include "FileError.h"
+#include "FolderFlushError.h"
 #include "LogLock.h"
 #include "LogRecord.h"
 #include "ReadFile.h"
@@ -90,6 +91,11 @@ int WeightLogFile::recordToday(const QString& path, const QDateTime& now, QByteA
 {
     if (path.isEmpty())
         throw FileError(fileName(), FileCause::notOpenedAtStartup());
+    // A line break inside a field would split the record in two.
+    for (const QByteArrayView field : {height, weight, bmi}) {
+        if (HoldsLineBreak(field))
+            throw FileError(path, FileCause::lineBreakInField());
+    }
     // A log reached through a symbolic link is updated where it lies, and the
     // link stays.
     const QString target = ReadFile::resolved(path);
@@ -115,7 +121,13 @@ int WeightLogFile::recordToday(const QString& path, const QDateTime& now, QByteA
         if (size > 0 && !last.endsWithLineFeed)
             update.write("\r\n");
     }
-    update.write(RecordText(lastSeq + 1, now, height, weight, bmi));
-    update.commit();
+    // Earlier versions kept the number in a 32-bit int: at its end the number
+    // stays there rather than passing it.
+    update.write(RecordText(std::min<qint64>(lastSeq + 1, INT_MAX), now, height, weight, bmi));
+    try {
+        update.commit();
+    } catch (const FolderFlushError& e) {
+        throw FolderFlushError(e.file(), FileCause::recordNotFlushed(e.systemText()), e.systemText());
+    }
     return int(std::clamp<qint64>(lastSeq, INT_MIN, INT_MAX));
 }

@@ -31,6 +31,10 @@ public:
     // Adds today's record to the log at path, or replaces the last record when
     // that one is from today's date (it then keeps its number). now is the
     // local time of the Add. Returns the number the written record follows.
+    // The number written never passes 2147483647: after a record numbered so,
+    // the next one is numbered 2147483647 too. A field holding CR or LF is
+    // refused and nothing is written. Once the new log is in place, a failure
+    // to flush its folder is a FolderFlushError.
     int recordToday(const QString& path, const QDateTime& now, QByteArrayView height,
                     QByteArrayView weight, QByteArrayView bmi) const;
 

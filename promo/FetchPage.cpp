@@ -1,5 +1,7 @@
 #include "FetchPage.h"
 
+#include "PrefetchedPages.h"
+#include "PromoServer.h"
 #include "PromoState.h"
 
 namespace {
@@ -43,12 +45,20 @@ int FetchPageInto(const QUrl& url, QByteArray& target,
 
 int FetchPage(int kind, const std::function<void(const QString&)>& showWarning)
 {
-    switch (kind) {
-    case 0:
-        return FetchPageInto(QUrl(g_strPrPageUrl), g_strPrText, showWarning);
-    case 1:
-        return FetchPageInto(QUrl(g_strLinkPageUrl), g_strLinkUrl, showWarning);
-    default:
+    if (kind != 0 && kind != 1)
         return -1;
+    QByteArray& target = kind == 0 ? g_strPrText : g_strLinkUrl;
+    if (std::optional<PrefetchedPages::Outcome> ahead = PrefetchedPages::take(kind)) {
+        target = std::move(ahead->body);
+        if (ahead->error && showWarning)
+            showWarning(FetchWarningText(*ahead->error));
+        return ahead->result;
     }
+    const QUrl url = PromoServer::pageUrl(kind == 0 ? g_strPrPagePath : g_strLinkPagePath);
+    if (url.isEmpty()) {
+        // No promotion server: nothing is asked for, and nothing is said.
+        target.clear();
+        return -2;
+    }
+    return FetchPageInto(url, target, showWarning);
 }

@@ -9,11 +9,13 @@
 
 #include <functional>
 
-// Fetches one promotion page at start-up: kind 0 the text page into
-// g_strPrText, kind 1 the link page into g_strLinkUrl. Returns 0 when the body
-// was read, -2 when the server answered with a status other than 200 (the
+// Fetches one promotion page at start-up from the promotion server: kind 0
+// the text page into g_strPrText, kind 1 the link page into g_strLinkUrl.
+// Returns 0 when the body was read, -2 when the server answered with a status
+// other than 200 or none readable, or when no server is configured (the
 // target stays empty, nothing is shown), -1 after an Internet error (shown
 // once through showWarning, the part received kept) or for any other kind.
+// A page already on its way (PrefetchedPages) is taken from there.
 int FetchPage(int kind, const std::function<void(const QString&)>& showWarning);
 
 // The same for any address and target: empties target, then fetches url

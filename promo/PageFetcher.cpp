@@ -1,24 +1,64 @@
 #include "PageFetcher.h"
 
-#include <QEventLoop>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
-#include <exception>
+#include <curl/curl.h>
+
 #include <memory>
+#include <mutex>
 
 namespace {
 
-// Keeps the reply from buffering a fast server's whole answer between two
-// reads: it stops reading the socket once this much waits.
-constexpr qint64 ReadBufferSize = 64 * 1024;
+struct EasyCleanup {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using Easy = std::unique_ptr<CURL, EasyCleanup>;
 
-// Why the fetch stopped before the reply ended by itself.
-enum class Stop { None, StatusNotOk, TimedOut, TooLarge, Failed };
+// What the write callback saw; curl only learns that it stopped.
+struct Transfer {
+    CURL* curl = nullptr;
+    QByteArray* target = nullptr;
+    qint64 received = 0;
+    bool statusChecked = false;
+    bool statusNotOk = false;
+    bool tooLarge = false;
+};
+
+long responseCode(CURL* curl)
+{
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+// Called by curl with each piece of the body, the final response's only.
+extern "C" size_t appendBody(char* data, size_t size, size_t count, void* userdata)
+{
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    const size_t bytes = size * count;
+    if (!transfer.statusChecked) {
+        transfer.statusChecked = true;
+        // Another status is answered with nothing read at all.
+        transfer.statusNotOk = responseCode(transfer.curl) != 200;
+    }
+    if (transfer.statusNotOk)
+        return CURL_WRITEFUNC_ERROR;
+    const qint64 room = PageFetcher::MaxBodySize - transfer.received;
+    if (qint64(bytes) > room) {
+        transfer.target->append(data, room);
+        transfer.received = PageFetcher::MaxBodySize;
+        transfer.tooLarge = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    // QByteArray throws std::bad_alloc when it cannot grow; that must not cross curl.
+    try {
+        transfer.target->append(data, qsizetype(bytes));
+    } catch (...) {
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.received += qint64(bytes);
+    return bytes;
+}
 
 QString timeoutDescription(std::chrono::milliseconds limit)
 {
@@ -32,113 +72,73 @@ QString tooLargeDescription()
         .arg(PageFetcher::MaxBodySize);
 }
 
-int httpStatus(const QNetworkReply& reply)
+// curl's own words: the detail of its error buffer, else the code's message.
+InternetError curlError(CURLcode code, const char* detail = "")
 {
-    // 0 when the server gave no readable status line.
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const char* text = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    return InternetError(int(code), QString::fromUtf8(text).trimmed());
 }
 
 } // namespace
 
+void PageFetcher::initHttpClient()
+{
+    static std::once_flag once;
+    // Should it fail, curl_easy_init() fails too, and get() says so.
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 int PageFetcher::get(const QUrl& url, QByteArray& target) const
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QNetworkAccessManager manager;
+    initHttpClient();
+    const Easy easy(curl_easy_init());
+    if (!easy)
+        throw curlError(CURLE_FAILED_INIT);
+    CURL* curl = easy.get();
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("HTTP Get Deal"));
-    // Redirects are followed under Qt's default policy (never from https to http).
+    Transfer transfer;
+    transfer.curl = curl;
+    transfer.target = &target;
+    char detail[CURL_ERROR_SIZE] = {};
+    const QByteArray address = url.toEncoded();
 
-    // Deleted before the manager it belongs to.
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    reply->setReadBufferSize(ReadBufferSize);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "HTTP Get Deal");
+    // Proxies come from the environment (http_proxy, no_proxy, ...), as curl reads them.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // No Accept-Encoding is sent, and the body stays the bytes as sent.
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_timeLimit.count()));
+    // Time-outs without signals: the fetch may run beside other threads.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    Stop stop = Stop::None;
-    std::exception_ptr failure;
-    bool statusChecked = false;
-    qint64 received = 0;
-
-    const auto stopWith = [&](Stop why) {
-        if (stop != Stop::None)
-            return;
-        stop = why;
-        if (!reply->isFinished())
-            reply->abort();
-    };
-
-    // Slots below run inside Qt's event dispatch: nothing may leave them.
-    const auto readArrived = [&]() noexcept {
-        try {
-            if (stop != Stop::None)
-                return;
-            if (!statusChecked) {
-                statusChecked = true;
-                if (httpStatus(*reply) != 200) {
-                    stopWith(Stop::StatusNotOk);
-                    return;
-                }
-            }
-            while (reply->bytesAvailable() > 0) {
-                const QByteArray chunk = reply->read(ReadBufferSize);
-                const qint64 room = MaxBodySize - received;
-                if (chunk.size() > room) {
-                    target.append(chunk.constData(), room);
-                    received = MaxBodySize;
-                    stopWith(Stop::TooLarge);
-                    return;
-                }
-                target.append(chunk);
-                received += chunk.size();
-            }
-        } catch (...) {
-            failure = std::current_exception();
-            stopWith(Stop::Failed);
-        }
-    };
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&]() noexcept {
-        try {
-            stopWith(Stop::TimedOut);
-        } catch (...) {
-            failure = std::current_exception();
-            stop = Stop::Failed;
-        }
-    });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, readArrived);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    deadline.start(m_timeLimit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-
-    // Bytes that came with the end of the reply, after the last readyRead;
-    // after a read error too, since the part received is kept.
-    if (stop == Stop::None && httpStatus(*reply) == 200)
-        readArrived();
-
-    switch (stop) {
-    case Stop::Failed:
-        std::rethrow_exception(failure);
-    case Stop::TimedOut:
-        throw InternetError(QNetworkReply::TimeoutError, timeoutDescription(m_timeLimit));
-    case Stop::TooLarge:
-        throw InternetError(QNetworkReply::UnknownContentError, tooLargeDescription());
-    case Stop::StatusNotOk:
+    const CURLcode result = curl_easy_perform(curl);
+    if (transfer.statusNotOk)
         return -2;
-    case Stop::None:
+    if (transfer.tooLarge)
+        throw InternetError(int(CURLE_FILESIZE_EXCEEDED), tooLargeDescription());
+    switch (result) {
+    case CURLE_OK:
+        return responseCode(curl) == 200 ? 0 : -2;
+    case CURLE_OPERATION_TIMEDOUT:
+        throw InternetError(int(result), timeoutDescription(m_timeLimit));
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+        // The server answered, but not with a status line curl could read
+        // (no "HTTP/" at all, a bad version or code): status 0, told nobody.
+        long sent = 0;
+        curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent);
+        if (sent > 0 && responseCode(curl) == 0)
+            return -2;
         break;
     }
-
-    const int status = httpStatus(*reply);
-    if (reply->error() != QNetworkReply::NoError) {
-        // Qt reports a 404 and the like as errors too; the server did answer.
-        if (status != 0 && status != 200)
-            return -2;
-        throw InternetError(reply->error(), reply->errorString());
+    default:
+        break;
     }
-    return status == 200 ? 0 : -2;
+    throw curlError(result, detail);
 }

@@ -7,10 +7,9 @@
 
 #include <chrono>
 
-// One HTTP GET, finished before get() returns: start-up shows the dialog only
-// after both pages have been fetched, so the caller simply waits. Each fetch
-// has its own network session, bounded in time and in size so that no server
-// can hang start-up or fill memory.
+// One HTTP GET with libcurl, finished before get() returns. Each fetch has its
+// own connection, bounded in time and in size so that no server can hang
+// start-up or fill memory, and leaves nothing behind: no thread, no socket.
 class PageFetcher
 {
 public:
@@ -18,17 +17,21 @@ public:
     // Larger bodies are cut here; the part kept is still what the server sent.
     static constexpr qint64 MaxBodySize = 1024 * 1024;
 
+    // Sets up libcurl for the process, once. Called before any thread is
+    // started (PrefetchedPages::start does it); get() does it otherwise.
+    static void initHttpClient();
+
     // Whole time allowed for one page, from connecting to its last byte.
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
     // Appends the body of url to target as it arrives. Returns 0 when the
     // server answered 200 and the body was read to its end, -2 for any other
-    // status (or none readable), with nothing appended. Throws InternetError
-    // when the page cannot be opened or read, or when it takes longer than
-    // the time limit (TimeoutError) or grows past MaxBodySize
-    // (UnknownContentError, the first MaxBodySize bytes kept); whatever was
-    // appended before stays in target.
+    // status or a reply without a readable status line, with nothing
+    // appended. Throws InternetError with curl's error number and message
+    // when the page cannot be opened or read, when it takes longer than the
+    // time limit or when it grows past MaxBodySize (the first MaxBodySize
+    // bytes kept); whatever was appended before stays in target.
     int get(const QUrl& url, QByteArray& target) const;
 
 private:

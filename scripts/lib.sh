@@ -19,13 +19,13 @@ brelvik_need_packages() {
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
     else
-        echo "These packages are missing. Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        echo "These packages are missing. Install them as root, or with sudo:" >&2
+        echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
 }
 
-BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libqcustomplot-dev fonts-ipaexfont-gothic python3)
+BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libcurl4-openssl-dev libqcustomplot-dev fonts-ipaexfont-gothic python3)
 
 # Configures once, then rebuilds only what changed.
 brelvik_build() {
@@ -33,4 +33,17 @@ brelvik_build() {
         cmake -S "$BRELVIK_ROOT" -B "$BRELVIK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
     cmake --build "$BRELVIK_BUILD" --parallel
+}
+
+# The second build: the whole suite with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets that replay their corpus.
+BRELVIK_SANITIZE_BUILD="$BRELVIK_ROOT/build-sanitize"
+BRELVIK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+
+brelvik_build_sanitized() {
+    if [ ! -f "$BRELVIK_SANITIZE_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$BRELVIK_ROOT" -B "$BRELVIK_SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_COMPILER=clang++ -DBRELVIK_SANITIZE=ON
+    fi
+    cmake --build "$BRELVIK_SANITIZE_BUILD" --parallel
 }

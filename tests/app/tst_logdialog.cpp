@@ -2,12 +2,15 @@
 #include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
+#include "FileCause.h"
 #include "LogState.h"
+#include "PromoState.h"
 #include "SaveDialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,10 +32,12 @@ private slots:
     void enterWhileTypingSavesNothing();
     void logStaysPutWhenWorkingFolderChanges();
     void missingLogReportedAtStartAndOnEveryAdd();
+    void readErrorAfterOpenKeepsTheLog();
+    void startupCutShortBeforeItsLastStep();
+    void noNetworkStillGivesLastHeight();
     void exportSuggestsNameAndCopies();
     void exportCancelledWritesNothing();
-    void exportReplacesConfirmedFile();
-    void exportFailuresAreReported();
+    void exportFailureIsReported();
 
 private:
     void start(const QByteArray& log);
@@ -51,6 +56,7 @@ void TestLogDialog::initTestCase()
 
 void TestLogDialog::cleanup()
 {
+    qunsetenv("BRELVIK_SHIM_FAIL_READ");
     m_ui.reset();
     m_dlg = nullptr;
     m_boxes = nullptr;
@@ -199,6 +205,77 @@ void TestLogDialog::missingLogReportedAtStartAndOnEveryAdd()
     QVERIFY(!QFile::exists(target.filePath(QStringLiteral("copy.csv"))));
 }
 
+void TestLogDialog::readErrorAfterOpenKeepsTheLog()
+{
+    // The log opens, then cannot be read: the preloaded shim fails its reads.
+    m_ui = std::make_unique<DialogFixture>(",3,2011_10_14,07:05,170,60,20.761\r\n");
+    QVERIFY(m_ui->ready());
+    m_boxes = &m_ui->boxes;
+    qputenv("BRELVIK_SHIM_FAIL_READ", QFile::encodeName(QFileInfo(m_ui->folder.logPath()).canonicalFilePath()));
+    m_dlg = &m_ui->start();
+    qunsetenv("BRELVIK_SHIM_FAIL_READ");
+
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
+    QVERIFY2(m_boxes->shown[0].text.contains(FileCause::cannotRead(QString())), qPrintable(m_boxes->shown[0].text));
+    QCOMPARE(QFileInfo(g_strLogPath), QFileInfo(m_ui->folder.logPath()));
+    QVERIFY(field(IDC_HEIGHT)->text().isEmpty());
+
+    // Later Adds use the file.
+    field(IDC_HEIGHT)->setText(QStringLiteral("170"));
+    add(QStringLiteral("60"));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",3,2011_10_14,07:05,170,60,20.761\r\n"
+                                              ",4,2011_10_15,07:05,170,60,20.761\r\n"));
+}
+
+void TestLogDialog::startupCutShortBeforeItsLastStep()
+{
+    // The first fetch is refused and showing its warning fails as well: the
+    // start-up stops there, before the date and the log.
+    m_ui = std::make_unique<DialogFixture>(",3,2011_10_14,07:05,170,60,20.761\r\n");
+    m_boxes = &m_ui->boxes;
+    PromoPagesFixture::pointAt(PromoPagesFixture::refusedServer());
+    m_boxes->afterShowing = [](const MessageBox::Shown& box) {
+        if (box.icon == MessageBox::Icon::Warning)
+            throw std::runtime_error("the warning could not be shown");
+    };
+    m_dlg = &m_ui->start();
+
+    QCOMPARE(m_boxes->shown.size(), 2);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Warning);
+    QCOMPARE(m_boxes->shown[1].text, EventGuard::unexpectedErrorText());
+    // The steps before ran, the steps after did not.
+    QVERIFY(!m_dlg->windowIcon().isNull());
+    QVERIFY(field(IDC_NOW)->text().isEmpty());
+    QVERIFY(field(IDC_HEIGHT)->text().isEmpty());
+    QVERIFY(g_strLogPath.isEmpty());
+    QVERIFY(g_strLinkUrl.isEmpty());
+    // Still placed and focused as a whole start-up would leave it.
+    QVERIFY(m_dlg->isVisible());
+    QCOMPARE(QApplication::focusWidget(), m_dlg->control(IDCANCEL));
+    const QPoint offset = m_dlg->frameGeometry().center() - m_dlg->screen()->availableGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestLogDialog::noNetworkStillGivesLastHeight()
+{
+    m_ui = std::make_unique<DialogFixture>(",3,2011_10_14,07:05,170.5,60,20.640\r\n");
+    m_boxes = &m_ui->boxes;
+    PromoPagesFixture::pointAt(PromoPagesFixture::refusedServer());
+    m_dlg = &m_ui->start();
+
+    QCOMPARE(m_boxes->shown.size(), 2);
+    for (const MessageBox::Shown& box : std::as_const(m_boxes->shown))
+        QCOMPARE(box.icon, MessageBox::Icon::Warning);
+    QCOMPARE(field(IDC_HEIGHT)->text(), QStringLiteral("170.5"));
+    QCOMPARE(field(IDC_HEIGHT_SHOWN)->text(), QStringLiteral("170.5"));
+    QCOMPARE(g_fHeight, 170.5f);
+    add(QStringLiteral("60"));
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",3,2011_10_14,07:05,170.5,60,20.640\r\n"
+                                              ",4,2011_10_15,07:05,170.5,60,20.640\r\n"));
+}
+
 void TestLogDialog::exportSuggestsNameAndCopies()
 {
     const QByteArray log(",1,2011_10_14,07:05,170,60,20.761\r\n,2,2011_10_15,07:05,\x83\x5c,60,20.761\r\n");
@@ -231,48 +308,17 @@ void TestLogDialog::exportCancelledWritesNothing()
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
-void TestLogDialog::exportReplacesConfirmedFile()
+void TestLogDialog::exportFailureIsReported()
 {
-    const QByteArray log(",1,2011_10_14,07:05,170,60,20.761\r\n");
-    start(log);
-    QTemporaryDir target;
-    const QString path = target.filePath(QStringLiteral("old.csv"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older export, longer than the log is today\r\n\r\n\r\n");
-    }
-    SaveDialog::Answerer answers({path}); // the dialog asked and the user said yes
-    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
-    QFile copy(path);
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), log);
-}
-
-void TestLogDialog::exportFailuresAreReported()
-{
+    // One failure through the dialog; the causes are the export's own tests.
     start(",1,2011_10_14,07:05,170,60,20.761\r\n");
     QTemporaryDir target;
-    // A folder that does not exist cannot take the copy.
     const QString unreachable = target.filePath(QStringLiteral("no/such/folder/copy.csv"));
-    {
-        SaveDialog::Answerer answers({unreachable});
-        QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
-    }
+    SaveDialog::Answerer answers({unreachable});
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
     QVERIFY2(m_boxes->shown[0].text.contains(QStringLiteral("copy.csv")), qPrintable(m_boxes->shown[0].text));
-
-    // The log removed since start-up.
-    QVERIFY(QFile::remove(m_ui->folder.logPath()));
-    const QString path = target.filePath(QStringLiteral("copy.csv"));
-    {
-        SaveDialog::Answerer answers({path});
-        QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
-    }
-    QCOMPARE(m_boxes->shown.size(), 2);
-    QVERIFY2(m_boxes->shown[1].text.contains(QStringLiteral("brelvik.csv")), qPrintable(m_boxes->shown[1].text));
-    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestLogDialog)

@@ -2,6 +2,7 @@
 #include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
+#include "FileCause.h"
 #include "LogState.h"
 
 #include <QGroupBox>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <memory>
@@ -28,17 +31,23 @@ private slots:
     void controlsInTemplateOrder();
     void tabOrderAndStartFocus();
     void layoutKeepsProportionsAndFitsTexts();
+    void largerFontStillFits();
     void resizingMovesNoControl();
     void accessibleNamesTellFieldsApart();
     void keys_data();
     void keys();
     void tabThenEnterPressesAdd();
+    void startupTextFromClock_data();
     void startupTextFromClock();
     void guardShowsErrors_data();
     void guardShowsErrors();
-    void guardedHandlerLeavesDialogOpen();
+    void failingHandlerLeavesDialogOpen();
 
 private:
+    void restart(const QDateTime& clock);
+    // Every text of the dialog, drawn with its control's font, inside it.
+    void verifyTextsFit();
+
     std::unique_ptr<DialogFixture> m_ui;
     CbrelvikDlg* m_dlg = nullptr;
     MessageBox::Recorder* m_boxes = nullptr;
@@ -109,24 +118,78 @@ void TestMainWindow::tabOrderAndStartFocus()
     }
 }
 
+void TestMainWindow::verifyTextsFit()
+{
+    for (QWidget* w : m_dlg->templateControls()) {
+        if (w->isHidden())
+            continue;
+        const QFontMetrics metrics(w->font());
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            const QRect needed = metrics.boundingRect(button->rect(), Qt::AlignCenter | Qt::TextShowMnemonic,
+                                                      button->text());
+            QVERIFY2(button->rect().adjusted(2, 1, -2, -1).contains(needed), qPrintable(button->text()));
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            const QRect room = label->contentsRect();
+            const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)
+                | Qt::TextShowMnemonic;
+            const QRect needed = metrics.boundingRect(room, flags, label->text());
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(), qPrintable(label->text()));
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, box);
+            // Styles may draw the title in bold: measured so, it still fits
+            // between where the style starts it and the box's right edge.
+            QFont bold = box->font();
+            bold.setBold(true);
+            const int advance = qMax(metrics.horizontalAdvance(box->title()),
+                                     QFontMetrics(bold).horizontalAdvance(box->title()));
+            QVERIFY2(title.left() >= 0 && title.left() + advance <= box->width(), qPrintable(box->title()));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->text().isEmpty()) {
+            // QLineEdit keeps two pixels of its own on each side of the text.
+            const int room = edit->contentsRect().width() - 4;
+            QVERIFY2(metrics.horizontalAdvance(edit->text()) <= room, qPrintable(edit->text()));
+            QVERIFY2(metrics.height() <= edit->contentsRect().height(), qPrintable(edit->text()));
+        }
+    }
+}
+
 void TestMainWindow::layoutKeepsProportionsAndFitsTexts()
 {
-    QVERIFY(m_dlg->textsFit());
-    const DialogUnits& units = m_dlg->units();
-    QVERIFY(units.scale() >= 1.0);
+    verifyTextsFit();
+    // Every control stands where the template puts it, at one scale for all:
+    // the dialog's own size gives the pixels per unit in each direction.
+    const DialogTemplate& designed = DialogTemplate::mainDialog();
+    const double perUnitX = double(m_dlg->width()) / designed.size.width();
+    const double perUnitY = double(m_dlg->height()) / designed.size.height();
+    QVERIFY(perUnitX > 1 && perUnitY > 1);
     const auto& controls = m_dlg->templateControls();
-    const auto& designed = DialogTemplate::mainDialog().controls;
-    for (qsizetype i = 0; i < controls.size(); ++i)
-        QCOMPARE(controls[i]->geometry(), units.toPixels(designed[i].rect));
-    QCOMPARE(m_dlg->size(), units.toPixels(QSize(338, 287)));
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QRect units = designed.controls[i].rect;
+        const QRect pixels = controls[i]->geometry();
+        const QString where = QString::number(i) + u' ' + designed.controls[i].text;
+        QVERIFY2(qAbs(pixels.left() - units.left() * perUnitX) <= 1.5, qPrintable(where));
+        QVERIFY2(qAbs(pixels.top() - units.top() * perUnitY) <= 1.5, qPrintable(where));
+        QVERIFY2(qAbs(pixels.left() + pixels.width() - (units.left() + units.width()) * perUnitX) <= 1.5,
+                 qPrintable(where));
+        QVERIFY2(qAbs(pixels.top() + pixels.height() - (units.top() + units.height()) * perUnitY) <= 1.5,
+                 qPrintable(where));
+    }
+}
 
-    // A larger font gives larger units: the layout follows the font.
-    const double before = units.unitX();
+void TestMainWindow::largerFontStillFits()
+{
+    // A larger font gives a larger dialog, and its texts still fit.
+    const QSize before = m_dlg->size();
     QFont big = m_dlg->font();
     big.setPointSize(18);
     m_dlg->setFont(big);
-    QVERIFY(m_dlg->units().unitX() > 1.5 * before);
-    QVERIFY(m_dlg->textsFit());
+    QVERIFY(m_dlg->width() > 1.5 * before.width());
+    QVERIFY(m_dlg->height() > 1.5 * before.height());
+    verifyTextsFit();
 }
 
 void TestMainWindow::resizingMovesNoControl()
@@ -206,68 +269,138 @@ void TestMainWindow::tabThenEnterPressesAdd()
     QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
 }
 
+void TestMainWindow::restart(const QDateTime& clock)
+{
+    m_dlg = nullptr;
+    m_boxes = nullptr;
+    m_ui.reset();
+    m_ui = std::make_unique<DialogFixture>();
+    QVERIFY(m_ui->ready());
+    Clock::setFixed(clock);
+    m_dlg = &m_ui->start();
+    m_boxes = &m_ui->boxes;
+}
+
+void TestMainWindow::startupTextFromClock_data()
+{
+    QTest::addColumn<QDateTime>("clock");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("morning, padded") << QDateTime(QDate(2011, 10, 5), QTime(7, 5, 12))
+                                     << QStringLiteral("2011年10月05日\u300007時05分");
+    QTest::newRow("evening") << QDateTime(QDate(2000, 12, 28), QTime(20, 58, 59))
+                             << QStringLiteral("2000年12月28日\u300020時58分");
+    QTest::newRow("midnight") << QDateTime(QDate(2012, 1, 1), QTime(0, 0))
+                              << QStringLiteral("2012年01月01日\u300000時00分");
+}
+
 void TestMainWindow::startupTextFromClock()
 {
-    QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), QStringLiteral("2011年10月15日\u300007時05分"));
-    // The text stays as at start-up, whatever the clock says later.
-    Clock::setFixed(QDateTime(QDate(2011, 10, 16), QTime(0, 1)));
-    QTest::qWait(1);
-    QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), QStringLiteral("2011年10月15日\u300007時05分"));
+    QFETCH(QDateTime, clock);
+    QFETCH(QString, shown);
+    restart(clock);
+    QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), shown);
     QVERIFY(!m_dlg->windowIcon().isNull());
+
+    // Later events read the clock again, and the start-up text stays.
+    const QDateTime later = clock.addDays(1).addSecs(3600);
+    Clock::setFixed(later);
+    m_dlg->control<QLineEdit>(IDC_HEIGHT)->setText(QStringLiteral("170"));
+    m_dlg->control<QLineEdit>(IDC_WEIGHT)->setText(QStringLiteral("60"));
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
+    QVERIFY(m_ui->folder.logBytes().startsWith(",1," + later.toString(QStringLiteral("yyyy_MM_dd,HH:mm,")).toLatin1()));
+    QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), shown);
 }
+
+namespace {
+
+// Throws what the guard has to answer for; kind -1 throws nothing.
+void raise(int kind)
+{
+    switch (kind) {
+    case 0:
+        throw FileError(QStringLiteral("/data/brelvik.csv"), QStringLiteral("ファイルが見つかりません。"));
+    case 1:
+        throw InternetError(12007, QStringLiteral("名前を解決できません。"));
+    case 2:
+        throw std::runtime_error("boom");
+    case 3:
+        throw 42;
+    case 4:
+        throw std::bad_alloc();
+    case 5:
+        throw FolderFlushError(QStringLiteral("/data/brelvik.csv"), FileCause::recordNotFlushed(QStringLiteral("EIO")),
+                               QStringLiteral("EIO"));
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 void TestMainWindow::guardShowsErrors_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("icon");
+    const int error = int(MessageBox::Icon::Error);
+    QTest::newRow("no error: the handler runs to its end") << -1 << QString() << error;
     QTest::newRow("file error names file and cause")
-        << 0 << QStringLiteral("ファイル「/data/brelvik.csv」を処理できませんでした。\nファイルが見つかりません。");
-    QTest::newRow("internet error") << 1 << QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: 12007\n名前を解決できません。");
-    QTest::newRow("other exception") << 2 << EventGuard::unexpectedErrorText();
-    QTest::newRow("not even an exception") << 3 << EventGuard::unexpectedErrorText();
-    QTest::newRow("out of memory") << 4 << EventGuard::outOfMemoryText();
+        << 0 << QStringLiteral("ファイル「/data/brelvik.csv」を処理できませんでした。\nファイルが見つかりません。") << error;
+    QTest::newRow("internet error") << 1 << QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: 12007\n名前を解決できません。") << error;
+    QTest::newRow("other exception") << 2 << EventGuard::unexpectedErrorText() << error;
+    QTest::newRow("not even an exception") << 3 << EventGuard::unexpectedErrorText() << error;
+    QTest::newRow("out of memory") << 4 << EventGuard::outOfMemoryText() << error;
+    // The record is in the log: a warning that says what is in doubt.
+    QTest::newRow("folder not flushed")
+        << 5 << QStringLiteral("ファイル「/data/brelvik.csv」\n") + FileCause::recordNotFlushed(QStringLiteral("EIO"))
+        << int(MessageBox::Icon::Warning);
 }
 
 void TestMainWindow::guardShowsErrors()
 {
     QFETCH(int, kind);
     QFETCH(QString, expected);
+    QFETCH(int, icon);
     bool restRan = false;
     const bool ok = EventGuard::run(m_dlg, [&] {
-        switch (kind) {
-        case 0:
-            throw FileError(QStringLiteral("/data/brelvik.csv"), QStringLiteral("ファイルが見つかりません。"));
-        case 1:
-            throw InternetError(12007, QStringLiteral("名前を解決できません。"));
-        case 2:
-            throw std::runtime_error("boom");
-        case 3:
-            throw 42;
-        default:
-            throw std::bad_alloc();
-        }
+        raise(kind);
         restRan = true;
     });
-    QVERIFY(!ok);
-    QVERIFY(!restRan);
+    QCOMPARE(ok, kind < 0);
+    QCOMPARE(restRan, kind < 0);
+    QVERIFY(m_dlg->isVisible());
+    if (kind < 0) {
+        QVERIFY(m_boxes->shown.isEmpty());
+        return;
+    }
     QCOMPARE(m_boxes->shown.size(), 1);
     const MessageBox::Shown& box = m_boxes->shown[0];
     QCOMPARE(box.caption, QStringLiteral("brelvik"));
-    QCOMPARE(box.icon, MessageBox::Icon::Error);
+    QCOMPARE(int(box.icon), icon);
     QCOMPARE(box.owner.data(), m_dlg);
     QCOMPARE(box.text, expected);
-    QVERIFY(m_dlg->isVisible());
 }
 
-void TestMainWindow::guardedHandlerLeavesDialogOpen()
+void TestMainWindow::failingHandlerLeavesDialogOpen()
 {
-    // A handler's own failure never reaches Qt: typing a bad height only
-    // shows its message and the dialog goes on.
+    // A real handler fails half-way, reached through the event table: the log
+    // went away after start-up, so the Add cannot record.
     auto* height = m_dlg->control<QLineEdit>(IDC_HEIGHT);
-    height->setFocus();
-    QTest::keyClick(height, Qt::Key_Minus);
+    height->setText(QStringLiteral("170"));
+    m_dlg->control<QLineEdit>(IDC_WEIGHT)->setText(QStringLiteral("60"));
+    QVERIFY(QFile::remove(m_ui->folder.logPath()));
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
     QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
+    QVERIFY2(m_boxes->shown[0].text.contains(FileCause::notFound()), qPrintable(m_boxes->shown[0].text));
+    // It ran up to the failing step, and the dialog goes on.
+    QCOMPARE(m_dlg->control<QLineEdit>(IDC_BMI_SHOWN)->text(), QStringLiteral("20.761"));
     QVERIFY(m_dlg->isVisible());
+
+    m_ui->folder.writeLog("");
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,9 +1,14 @@
 #include "Clock.h"
 #include "DialogFixture.h"
 #include "ControlIds.h"
+#include "EventGuard.h"
+#include "FileCause.h"
 #include "LogState.h"
 
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 #include <memory>
@@ -23,10 +28,19 @@ private slots:
     void typingHeightFollowsEachKey();
     void japaneseHeightIsTakenAsTyped();
     void failedAddKeepsEarlierFigures();
+    void lineBreakCutOnTheWayIn_data();
+    void lineBreakCutOnTheWayIn();
+    void pastedLinesReachTheLogAsWholeRecords();
+    void recordWithLineBreakRefused();
+    void fullWidthNumbersBecomeAscii();
+    void inputMethodCommitBecomesAscii();
+    void numberFieldsAskForPlainNumbers();
 
 private:
     QLineEdit* field(int id) const { return m_dlg->control<QLineEdit>(id); }
     void type(QLineEdit* edit, const QString& text);
+    void paste(QLineEdit* edit, int cursor, const QString& text);
+    void drop(QLineEdit* edit, const QString& text);
     QStringList shownTexts() const;
 
     std::unique_ptr<DialogFixture> m_ui;
@@ -63,6 +77,28 @@ void TestMeasurement::type(QLineEdit* edit, const QString& text)
     edit->setFocus();
     for (QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Ctrl+V with text on the clipboard, the cursor at the given place.
+void TestMeasurement::paste(QLineEdit* edit, int cursor, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->setCursorPosition(cursor);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Text dragged from another program and dropped onto the field.
+void TestMeasurement::drop(QLineEdit* edit, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(2, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
+    QVERIFY(dropped.isAccepted());
 }
 
 QStringList TestMeasurement::shownTexts() const
@@ -186,6 +222,124 @@ void TestMeasurement::failedAddKeepsEarlierFigures()
     QCOMPARE(field(IDC_WEIGHT_SHOWN)->text(), QStringLiteral("60"));
     QCOMPARE(field(IDC_BMI_SHOWN)->text(), QStringLiteral("20.761"));
     QCOMPARE(g_fWeight, 60.0f);
+}
+
+void TestMeasurement::lineBreakCutOnTheWayIn_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("after");
+
+    const int weight = IDC_WEIGHT;
+    const int height = IDC_HEIGHT;
+    QTest::newRow("paste LF first") << weight << "paste" << "" << 0 << "\n61" << "";
+    QTest::newRow("paste CR LF inside") << height << "paste" << "" << 0 << "171\r\n60" << "171";
+    QTest::newRow("paste into the middle") << height << "paste" << "170" << 1 << "5\n9" << "1570";
+    QTest::newRow("paste lone CR") << weight << "paste" << "6" << 1 << "0\r5" << "60";
+    QTest::newRow("paste full-width line") << weight << "paste" << "" << 0 << "６１．５\r\n" << "61.5";
+    QTest::newRow("drop LF last") << weight << "drop" << "" << 0 << "60\n" << "60";
+    QTest::newRow("drop CR inside") << height << "drop" << "" << 0 << "170\r65" << "170";
+    QTest::newRow("set with CR LF") << weight << "set" << "" << 0 << "61\r\n62" << "61";
+}
+
+void TestMeasurement::lineBreakCutOnTheWayIn()
+{
+    QFETCH(int, id);
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, incoming);
+    QFETCH(QString, after);
+    QLineEdit* edit = field(id);
+    edit->setText(before);
+    m_boxes->shown.clear();
+
+    if (way == "paste")
+        paste(edit, cursor, incoming);
+    else if (way == "drop")
+        drop(edit, incoming);
+    else
+        edit->setText(incoming);
+    QCOMPARE(edit->text(), after);
+    if (id == IDC_HEIGHT)
+        QCOMPARE(field(IDC_HEIGHT_SHOWN)->text(), after);
+}
+
+void TestMeasurement::pastedLinesReachTheLogAsWholeRecords()
+{
+    const QByteArray log = m_ui->folder.logBytes();
+    paste(field(IDC_HEIGHT), 0, QStringLiteral("171\r\n60"));
+    paste(field(IDC_WEIGHT), 0, QStringLiteral("\n61"));
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
+    // What was left of the weight is nothing: no record.
+    QCOMPARE(shownTexts(), QStringList{CbrelvikDlg::kWeightMissing});
+    QCOMPARE(m_ui->folder.logBytes(), log);
+
+    m_boxes->shown.clear();
+    paste(field(IDC_WEIGHT), 0, QStringLiteral("60\r\n,99,2011_10_16,07:05,170,60,20.761"));
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(m_ui->folder.logBytes(), log + ",2,2011_10_15,07:05,171,60,20.519\r\n");
+}
+
+void TestMeasurement::recordWithLineBreakRefused()
+{
+    // Should a line break ever get past the fields, the Add still refuses it.
+    const QByteArray log = m_ui->folder.logBytes();
+    EventGuard::run(m_dlg, [this] {
+        m_dlg->RecordToday(QStringLiteral("171\r\n60"), QStringLiteral("60"), QStringLiteral("20.519"));
+    });
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY2(m_boxes->shown[0].text.contains(FileCause::lineBreakInField()), qPrintable(m_boxes->shown[0].text));
+    QCOMPARE(m_ui->folder.logBytes(), log);
+}
+
+void TestMeasurement::fullWidthNumbersBecomeAscii()
+{
+    const QByteArray log = m_ui->folder.logBytes();
+    type(field(IDC_HEIGHT), QStringLiteral("１７０"));
+    type(field(IDC_WEIGHT), QStringLiteral("６１．５"));
+    QCOMPARE(field(IDC_HEIGHT)->text(), QStringLiteral("170"));
+    QCOMPARE(field(IDC_HEIGHT_SHOWN)->text(), QStringLiteral("170"));
+    QCOMPARE(field(IDC_WEIGHT)->text(), QStringLiteral("61.5"));
+    QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(field(IDC_WEIGHT_SHOWN)->text(), QStringLiteral("61.5"));
+    QCOMPARE(field(IDC_BMI_SHOWN)->text(), QStringLiteral("21.280"));
+    QCOMPARE(m_ui->folder.logBytes(), log + ",2,2011_10_15,07:05,170,61.5,21.280\r\n");
+
+    // Signs too: a full-width minus is a minus, and says so.
+    field(IDC_HEIGHT)->clear();
+    m_boxes->shown.clear();
+    type(field(IDC_HEIGHT), QStringLiteral("\u2212１"));
+    QCOMPARE(field(IDC_HEIGHT)->text(), QStringLiteral("-1"));
+    QCOMPARE(shownTexts(), (QStringList{CbrelvikDlg::kHeightNotNumeric, CbrelvikDlg::kHeightNegative}));
+}
+
+void TestMeasurement::inputMethodCommitBecomesAscii()
+{
+    // What a Japanese input method hands over when the user confirms.
+    QLineEdit* weight = field(IDC_WEIGHT);
+    weight->setFocus();
+    QInputMethodEvent composing(QStringLiteral("６０"), {});
+    QApplication::sendEvent(weight, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("６０．５"));
+    QApplication::sendEvent(weight, &commit);
+    QCOMPARE(weight->text(), QStringLiteral("60.5"));
+}
+
+void TestMeasurement::numberFieldsAskForPlainNumbers()
+{
+    for (int id : {IDC_WEIGHT, IDC_HEIGHT}) {
+        QLineEdit* edit = field(id);
+        QVERIFY(edit->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
+        QCOMPARE(edit->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhFormattedNumbersOnly,
+                 int(Qt::ImhFormattedNumbersOnly));
+    }
 }
 
 QTEST_MAIN(TestMeasurement)

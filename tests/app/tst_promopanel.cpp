@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -25,6 +26,7 @@ private slots:
     void clickOpensOnlyWebPages_data();
     void clickOpensOnlyWebPages();
     void refusedFetchesWarnAndStartUpGoesOn();
+    void noServerNoWordAndNoLink();
 
 private:
     void start(const QByteArray& text, const QByteArray& link);
@@ -88,10 +90,8 @@ void TestPromoPanel::clickOpensOnlyWebPages_data()
     QTest::addColumn<QString>("opened");
     QTest::newRow("http with line break") << QByteArray("http://127.0.0.1:8930/pr/brelvik/index.html\r\n")
                                           << "http://127.0.0.1:8930/pr/brelvik/index.html";
-    QTest::newRow("https") << QByteArray("https://example.org/") << "https://example.org/";
+    // One of each: the link check's own tests hold the other cases.
     QTest::newRow("file") << QByteArray("file:///etc/passwd") << QString();
-    QTest::newRow("program") << QByteArray("/usr/bin/xterm") << QString();
-    QTest::newRow("empty page") << QByteArray("") << QString();
     QTest::newRow("page missing") << QByteArray() << QString();
 }
 
@@ -114,18 +114,39 @@ void TestPromoPanel::refusedFetchesWarnAndStartUpGoesOn()
 {
     m_ui = std::make_unique<DialogFixture>();
     m_boxes = &m_ui->boxes;
-    g_strPrPageUrl = PromoPagesFixture::refusedUrl();
-    g_strLinkPageUrl = PromoPagesFixture::refusedUrl();
+    const QString server = PromoPagesFixture::refusedServer();
+    PromoPagesFixture::pointAt(server);
     m_dlg = &m_ui->start();
 
+    const QRegularExpression refused(QRegularExpression::anchoredPattern(
+        QStringLiteral("例外が発生しました。回線を確認し再起動してください。\r\nエラー: 7\r\n"
+                       "Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: .+")
+            .arg(server.section(u':', 1))));
     QCOMPARE(m_boxes->shown.size(), 2);
     for (const MessageBox::Shown& box : std::as_const(m_boxes->shown)) {
         QCOMPARE(box.caption, QStringLiteral("brelvik"));
         QCOMPARE(box.icon, MessageBox::Icon::Warning);
         QCOMPARE(box.owner.data(), m_dlg);
-        QCOMPARE(box.text, QStringLiteral("例外が発生しました。回線を確認し再起動してください。\r\nエラー: 1\r\nConnection refused"));
+        QVERIFY2(refused.match(box.text).hasMatch(), qPrintable(box.text));
     }
     QVERIFY(m_dlg->control<QPlainTextEdit>(IDC_PR_TEXT)->toPlainText().isEmpty());
+    QVERIFY(m_dlg->control(IDC_LINK)->isVisible());
+    QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), QStringLiteral("2011年10月15日\u300007時05分"));
+}
+
+void TestPromoPanel::noServerNoWordAndNoLink()
+{
+    m_ui = std::make_unique<DialogFixture>(QByteArray(""), QByteArrayLiteral("never shown"),
+                                           QByteArrayLiteral("https://example.org/"));
+    m_boxes = &m_ui->boxes;
+    PromoPagesFixture::pointAt(QString());
+    m_dlg = &m_ui->start();
+
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(m_dlg->control<QPlainTextEdit>(IDC_PR_TEXT)->toPlainText().isEmpty());
+    QVERIFY(g_strLinkUrl.isEmpty());
+    QVERIFY(!m_dlg->control(IDC_LINK)->isVisible());
+    // The rest of the start-up runs as ever.
     QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), QStringLiteral("2011年10月15日\u300007時05分"));
 }
 

@@ -4,7 +4,9 @@
 #include "ControlIds.h"
 #include "WindowMenu.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,8 @@ private slots:
     void closeCommandIsNotAbout();
     void minimiseCommand();
     void altSpaceAndRightClickOpenMenu();
+    void menuKeysFollowFocus_data();
+    void menuKeysFollowFocus();
     void aboutBoxContents();
 
 private:
@@ -136,6 +140,56 @@ void TestWindowChrome::altSpaceAndRightClickOpenMenu()
     QApplication::sendEvent(m_dlg, &click);
     QTRY_VERIFY(m_dlg->windowMenu()->isVisible());
     m_dlg->windowMenu()->hide();
+}
+
+void TestWindowChrome::menuKeysFollowFocus_data()
+{
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<QKeyCombination>("keys"); // none: the request as X11 and Wayland send it for the Menu key
+    QTest::addColumn<bool>("windowMenu");
+    const QKeyCombination shiftF10(Qt::ShiftModifier, Qt::Key_F10);
+    const QKeyCombination menuKey(Qt::Key_Menu);
+    const QKeyCombination platform;
+    QTest::newRow("Shift+F10 on the Close button") << int(IDCANCEL) << shiftF10 << true;
+    QTest::newRow("Menu key on the add button") << int(IDC_ADD) << menuKey << true;
+    QTest::newRow("Menu key on the link label") << int(IDC_LINK) << menuKey << true;
+    QTest::newRow("platform request on the export button") << int(IDC_EXPORT) << platform << true;
+    QTest::newRow("Shift+F10 in the weight field") << int(IDC_WEIGHT) << shiftF10 << false;
+    QTest::newRow("Menu key in the height field") << int(IDC_HEIGHT) << menuKey << false;
+    QTest::newRow("Shift+F10 in the read-only BMI field") << int(IDC_BMI_SHOWN) << shiftF10 << false;
+    QTest::newRow("Menu key in the promotion text") << int(IDC_PR_TEXT) << menuKey << false;
+    QTest::newRow("platform request in the weight field") << int(IDC_WEIGHT) << platform << false;
+}
+
+void TestWindowChrome::menuKeysFollowFocus()
+{
+    QFETCH(int, focus);
+    QFETCH(QKeyCombination, keys);
+    QFETCH(bool, windowMenu);
+    QWidget* control = m_dlg->control(focus);
+    control->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    if (keys == QKeyCombination()) {
+        const QPoint pos = control->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, control->mapToGlobal(pos));
+        QApplication::sendEvent(control, &request);
+    } else {
+        QTest::keyClick(control, keys.key(), keys.keyboardModifiers());
+    }
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (windowMenu) {
+        QCOMPARE(menu, m_dlg->windowMenu());
+        // Where Alt+Space opens it, not somewhere over the control.
+        QCOMPARE(menu->pos(), m_dlg->mapToGlobal(QPoint(0, 0)));
+    } else {
+        // The field's own edit menu, opened over the field.
+        QVERIFY(menu != m_dlg->windowMenu());
+        QVERIFY(!m_dlg->windowMenu()->isVisible());
+        QVERIFY(control->rect().contains(control->mapFromGlobal(menu->pos())));
+    }
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void TestWindowChrome::aboutBoxContents()

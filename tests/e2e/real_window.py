@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """The built program in a real X window, driven by real key events.
 
-Starts Xvfb, serves the sample promotion pages on the build's loopback port,
-and runs the program three times in a folder holding a log, each time under
+Starts Xvfb, serves the sample promotion pages on a free loopback port (told
+to the program through BRELVIK_PROMO_SERVER), and runs the program three times in a folder holding a log, each time under
 faketime at a chosen date: types the height and the weight, adds, closes, and
 compares the log byte for byte. The first run adds after an older day's
 record, the second (a day later) appends the next number, the third (the same
 day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
 
-Usage: real_window.py <program> <promo pages folder> <promotion server host:port>
-Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed).
+Usage: real_window.py <program> <promo pages folder>
+Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed);
+with CI=true a skip is a failure.
 """
 
 import os
+import re
 import select
 import shutil
 import signal
@@ -88,10 +90,6 @@ class Failure(Exception):
     pass
 
 
-class Skip(Exception):
-    pass
-
-
 deadline = time.monotonic() + BUDGET_S
 
 
@@ -122,43 +120,19 @@ def start(args, **kwargs):
     return subprocess.Popen(args, start_new_session=True, **kwargs)
 
 
-def loopback_port(server):
-    host, _, port = server.rpartition(":")
-    if not host:
-        host, port = server, "80"
-    if host not in ("127.0.0.1", "localhost"):
-        raise Skip("the build fetches its promotion pages from %s, not from loopback "
-                   "(configure with -DBRELVIK_PROMO_SERVER=127.0.0.1:<port>)" % server)
-    if not port.isdigit():
-        raise Skip("no port number in the promotion server %r" % server)
-    return int(port)
-
-
-def start_promo_server(root, port, log_path):
-    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    # As http.server binds: closed connections of an earlier run do not count.
-    probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    try:
-        probe.bind(("127.0.0.1", port))
-    except OSError as e:
-        raise Skip("port %d, where this build fetches its promotion pages, is taken (%s); "
-                   "stop what listens there (scripts/run?) and run again" % (port, e.strerror))
-    finally:
-        probe.close()
-    log = open(log_path, "wb")
-    server = start([sys.executable, "-u", "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                    "--directory", root], stdout=log, stderr=subprocess.STDOUT)
-    end = time.monotonic() + remaining(5)
-    while time.monotonic() < end:
-        if server.poll() is not None:
-            raise Skip("the promotion server could not listen on port %d (taken meanwhile?)" % port)
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
-            return server
-        except OSError:
-            time.sleep(0.05)
-    stop(server)
-    raise Failure("the promotion server did not start listening on port %d" % port)
+def start_promo_server(root, log_path):
+    """Serves the sample pages on a free loopback port; returns it and the port."""
+    log = open(log_path, "w+b")
+    # Port 0: the server binds a free port and names it on its first line.
+    server = start([sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                    "--directory", root], stdout=subprocess.PIPE, stderr=log)
+    ready, _, _ = select.select([server.stdout], [], [], remaining(10))
+    line = server.stdout.readline().decode(errors="replace") if ready else ""
+    match = re.search(r"port (\d+)", line)
+    if not match:
+        stop(server)
+        raise Failure("the promotion server did not start: %r" % line)
+    return server, int(match.group(1))
 
 
 def start_xvfb(log_path):
@@ -298,23 +272,31 @@ def run_once(run, folder, program_path, env, workdir):
     print("ok   %s (%s)" % (run["name"], run["time"]))
 
 
+def skip(why):
+    # Under CI a skipped test must not pass unseen.
+    if os.environ.get("CI") == "true":
+        print("FAIL: skipped under CI=true: %s" % why)
+        return 1
+    print("SKIP: %s" % why)
+    return SKIP
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    program_path, promo_root, server = sys.argv[1:]
+    program_path, promo_root = sys.argv[1:]
     missing = [tool for tool in ("Xvfb", "xdotool", "faketime") if shutil.which(tool) is None]
     if missing:
-        print("SKIP: %s not installed (apt-get install xvfb xdotool faketime)" % ", ".join(missing))
-        return SKIP
+        return skip("%s not installed (apt-get install xvfb xdotool faketime)" % ", ".join(missing))
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     started = []
     with tempfile.TemporaryDirectory(prefix="brelvik-e2e-") as workdir:
         try:
-            port = loopback_port(server)
             promo_log = os.path.join(workdir, "promo-server.log")
-            started.append(start_promo_server(promo_root, port, promo_log))
+            promo, port = start_promo_server(promo_root, promo_log)
+            started.append(promo)
             xvfb, display = start_xvfb(os.path.join(workdir, "xvfb.log"))
             started.append(xvfb)
 
@@ -335,6 +317,7 @@ def main():
                 "LC_ALL": "C.UTF-8",
                 # Qt's timers and the fetch time limit keep the real monotonic clock.
                 "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+                "BRELVIK_PROMO_SERVER": "127.0.0.1:%d" % port,
             })
             for run in RUNS:
                 run_once(run, folder, program_path, env, workdir)
@@ -345,9 +328,6 @@ def main():
                 if count != len(RUNS):
                     raise Failure("%s was fetched %d times in %d runs\n%s" % (page, count, len(RUNS), requests))
             print("ok   both promotion pages fetched at every start")
-        except Skip as e:
-            print("SKIP: %s" % e)
-            return SKIP
         except (Failure, subprocess.TimeoutExpired) as e:
             print("FAIL: %s" % e)
             return 1

@@ -204,6 +204,8 @@ void TestLogHistory::correct_data()
                                         << QByteArray(",1,2011_10_13,07:00,170,60,20.761\n\n") + kMiddle;
     QTest::newRow("no final line end kept") << kFirst + kLast.chopped(2) << 1 << Field::Height << "175.5"
                                             << kFirst + ",3,2011_10_15,07:02,175.5,63,20.454";
+    QTest::newRow("full-width digits stored as ASCII") << kThree << 2 << Field::Weight << QStringLiteral("５９．５")
+                                                       << kFirst + kMiddle + ",3,2011_10_15,07:02,170,59.5,20.588\r\n";
     QTest::newRow("sequence and time as they stand") << QByteArray(",0012,2011_10_13,23:59,170,61,21.107\r\n")
                                                      << 0 << Field::Weight << "60"
                                                      << QByteArray(",0012,2011_10_13,23:59,170,60,20.761\r\n");
@@ -246,6 +248,8 @@ void TestLogHistory::correctionRefused_data()
     QTest::newRow("weight empty") << kFirst << Field::Weight << "" << DataErrorKind::WeightMissing;
     QTest::newRow("weight minus zero") << kFirst << Field::Weight << "-0" << DataErrorKind::WeightMissing;
     QTest::newRow("weight underflows") << kFirst << Field::Weight << "1e-50" << DataErrorKind::WeightMissing;
+    QTest::newRow("weight after a line break") << kFirst << Field::Weight << "\n61" << DataErrorKind::WeightNotNumeric;
+    QTest::newRow("height with a line break") << kFirst << Field::Height << "171\r\n60" << DataErrorKind::HeightNotNumeric;
     QTest::newRow("record without a height")
         << QByteArray(",1,2011_10_13,07:00,,61,21.107\r\n") << Field::Weight << "60" << DataErrorKind::HeightMissing;
 }

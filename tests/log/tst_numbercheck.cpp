@@ -1,3 +1,4 @@
+#include "AsciiNumber.h"
 #include "Bmi.h"
 #include "NumberCheck.h"
 
@@ -14,6 +15,8 @@ class TestNumberCheck : public QObject
 private slots:
     void checkNumber_data();
     void checkNumber();
+    void asciiNumber_data();
+    void asciiNumber();
     void bmi_data();
     void bmi();
     void localeDoesNotMatter();
@@ -60,6 +63,34 @@ void TestNumberCheck::checkNumber()
     QCOMPARE(ReadNumber(text), value);
 }
 
+void TestNumberCheck::asciiNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ascii");
+    QTest::addColumn<int>("check");
+
+    QTest::newRow("full-width decimal") << "６１．５" << "61.5" << 0;
+    QTest::newRow("all ten digits") << "０１２３４５６７８９" << "0123456789" << 0;
+    QTest::newRow("full-width plus") << "＋６０" << "+60" << 0;
+    QTest::newRow("full-width minus") << "－６０" << "-60" << 1;
+    QTest::newRow("minus sign U+2212") << "\u2212" "170" << "-170" << 1;
+    QTest::newRow("mixed with ASCII") << "1７0.５" << "170.5" << 0;
+    QTest::newRow("other characters stay") << "１７０センチ" << "170センチ" << 2;
+    QTest::newRow("full-width letters stay") << "１ｅ２" << "1ｅ2" << 2;
+    QTest::newRow("ideographic space stays") << "\u3000" "６０" << "\u3000" "60" << 2;
+    QTest::newRow("ASCII unchanged") << " 60.5e1" << " 60.5e1" << 0;
+    QTest::newRow("empty") << "" << "" << 0;
+}
+
+void TestNumberCheck::asciiNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, ascii);
+    QFETCH(int, check);
+    QCOMPARE(AsciiNumber(typed), ascii);
+    QCOMPARE(CheckNumber(AsciiNumber(typed)), check);
+}
+
 void TestNumberCheck::bmi_data()
 {
     QTest::addColumn<QString>("height");
@@ -72,6 +103,11 @@ void TestNumberCheck::bmi_data()
     QTest::newRow("negative height squares away") << "-170" << "60" << "20.761";
     QTest::newRow("width of four") << "1000" << "1" << "0.010";
     QTest::newRow("huge weight") << "170" << "1e300" << " inf";
+    // Exactly halfway between two thousandths: away from zero, never to even.
+    QTest::newRow("tie 112/49 (39.0625)") << "112" << "49" << "39.063";
+    QTest::newRow("tie 160/52 (20.3125)") << "160" << "52" << "20.313";
+    QTest::newRow("tie 160/68 (26.5625)") << "160" << "68" << "26.563";
+    QTest::newRow("tie 160/60 (23.4375), even anyway") << "160" << "60" << "23.438";
 }
 
 void TestNumberCheck::bmi()
@@ -81,6 +117,7 @@ void TestNumberCheck::bmi()
     QFETCH(QString, shown);
     const float bmi = ComputeBmi(ToSingle(ReadNumber(weight)), ToSingle(ReadNumber(height)));
     QCOMPARE(FormatBmi(bmi), shown);
+    QCOMPARE(FormatBmi(-bmi), u'-' + shown.trimmed());
 }
 
 void TestNumberCheck::localeDoesNotMatter()

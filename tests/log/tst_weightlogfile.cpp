@@ -1,5 +1,6 @@
 #include "FileCause.h"
 #include "LogLock.h"
+#include "ReplacingWrite.h"
 #include "TestFiles.h"
 #include "WeightLogFile.h"
 
@@ -7,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <functional>
@@ -110,7 +113,14 @@ private slots:
     void recordToday_data();
     void recordToday();
     void permissionsKept();
+    void modeOwnerAndGroupKept();
+    void leftoverOfKilledAddRemoved();
+    void hardLinkKeepsOldContents();
     void symlinkTargetUpdated();
+    void lineBreakInFieldRefused_data();
+    void lineBreakInFieldRefused();
+    void notARegularFile_data();
+    void notARegularFile();
 
     void emptyPath();
     void logRemovedAfterStartup();
@@ -245,6 +255,15 @@ void TestWeightLogFile::recordToday_data()
     QTest::newRow("height written as given")
         << yesterday << kToday << QByteArray("\xef\xbc\x91\xef\xbc\x97\xef\xbc\x90")
         << yesterday + ",2,2011_10_15,07:05,\xef\xbc\x91\xef\xbc\x97\xef\xbc\x90,60,20.761\r\n" << 1;
+    // The number never passes the int range that earlier versions kept it in.
+    const QByteArray top = ",2147483647,2011_10_14,07:00,170,61,21.107\r\n";
+    QTest::newRow("after the highest number") << top << kToday << QByteArray("170")
+                                              << top + todayRecord(2147483647) << 2147483647;
+    QTest::newRow("highest number replaced") << QByteArray(",2147483647,2011_10_15,06:00,170,61,21.107\r\n") << kToday
+                                             << QByteArray("170") << todayRecord(2147483647) << 2147483646;
+    const QByteArray beyond = ",99999999999,2011_10_14,07:00,170,61,21.107\r\n";
+    QTest::newRow("beyond the highest number") << beyond << kToday << QByteArray("170")
+                                               << beyond + todayRecord(2147483647) << 2147483647;
     QTest::newRow("sequence read as atoi")
         << QByteArray(", 7th,2011_10_14,07:00,170,61,21.107\r\n") << kToday << QByteArray("170")
         << ", 7th,2011_10_14,07:00,170,61,21.107\r\n" + todayRecord(8) << 7;
@@ -272,6 +291,133 @@ void TestWeightLogFile::permissionsKept()
 
     WeightLogFile().recordToday(logPath(), kToday, "170", "60", "20.761");
     QCOMPARE(QFile::permissions(logPath()) & ~(QFile::ReadUser | QFile::WriteUser), permissions);
+}
+
+void TestWeightLogFile::modeOwnerAndGroupKept()
+{
+    writeBytes(logPath(), ",1,2011_10_14,07:00,170,61,21.107\r\n");
+    const QByteArray path = QFile::encodeName(logPath());
+    // Set-group and other bits that Qt's permissions do not hold, and another
+    // owner and group where this process may give them away.
+    uid_t owner = geteuid();
+    gid_t group = getegid();
+    if (owner == 0) {
+        owner = 65534;
+        group = 65534;
+    } else {
+        gid_t groups[64];
+        const int count = getgroups(64, groups);
+        for (int i = 0; i < count; ++i) {
+            if (groups[i] != group) {
+                group = groups[i];
+                break;
+            }
+        }
+    }
+    QCOMPARE(chown(path.constData(), owner, group), 0);
+    QCOMPARE(chmod(path.constData(), 02640), 0);
+
+    WeightLogFile().recordToday(logPath(), kToday, "170", "60", "20.761");
+    QCOMPARE(readBytes(logPath()), ",1,2011_10_14,07:00,170,61,21.107\r\n" + todayRecord(2));
+    struct stat after;
+    QCOMPARE(stat(path.constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, mode_t(02640));
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_gid, group);
+}
+
+void TestWeightLogFile::leftoverOfKilledAddRemoved()
+{
+    const QByteArray before = ",1,2011_10_14,07:00,170,61,21.107\r\n";
+    writeBytes(logPath(), before);
+    // The user's own files beside the log are not leftovers.
+    const QStringList own = {"brelvik.csv.backup", ".brelvik.csv.brelvik-new-notmine", "brelvik.csv.AbCdEf"};
+    for (const QString& name : own)
+        writeBytes(m_dir->filePath(name), "mine");
+    const QString path = logPath();
+    // An Add killed half-way: it wrote its new log and never committed it.
+    inChild([&] {
+        ReplacingWrite update(path);
+        update.write("half a log");
+        _exit(0);
+        return QByteArray();
+    });
+    QCOMPARE(entriesOf(m_dir->path()).size(), own.size() + 2);
+
+    WeightLogFile().recordToday(logPath(), kToday, "170", "60", "20.761");
+    QCOMPARE(readBytes(logPath()), before + todayRecord(2));
+    QStringList expected = own + QStringList{WeightLogFile::fileName()};
+    expected.sort();
+    QCOMPARE(entriesOf(m_dir->path()), expected);
+}
+
+void TestWeightLogFile::hardLinkKeepsOldContents()
+{
+    // An Add replaces the file: a second name for the old file keeps the old
+    // contents, while the log itself gets the new record.
+    const QByteArray before = ",1,2011_10_14,07:00,170,61,21.107\r\n";
+    writeBytes(logPath(), before);
+    const QByteArray other = QFile::encodeName(m_dir->filePath("other-name.csv"));
+    QCOMPARE(link(QFile::encodeName(logPath()).constData(), other.constData()), 0);
+
+    WeightLogFile().recordToday(logPath(), kToday, "170", "60", "20.761");
+    QCOMPARE(readBytes(logPath()), before + todayRecord(2));
+    QCOMPARE(readBytes(QFile::decodeName(other)), before);
+}
+
+void TestWeightLogFile::lineBreakInFieldRefused_data()
+{
+    QTest::addColumn<QByteArray>("height");
+    QTest::addColumn<QByteArray>("weight");
+    QTest::addColumn<QByteArray>("bmi");
+
+    QTest::newRow("LF before the weight") << QByteArray("170") << QByteArray("\n61") << QByteArray("21.107");
+    QTest::newRow("CR LF inside the height") << QByteArray("171\r\n60") << QByteArray("60") << QByteArray("20.519");
+    QTest::newRow("lone CR") << QByteArray("170\r") << QByteArray("60") << QByteArray("20.761");
+    QTest::newRow("in the BMI") << QByteArray("170") << QByteArray("60") << QByteArray("20.761\n");
+}
+
+void TestWeightLogFile::lineBreakInFieldRefused()
+{
+    QFETCH(QByteArray, height);
+    QFETCH(QByteArray, weight);
+    QFETCH(QByteArray, bmi);
+    const QByteArray before = ",1,2011_10_14,07:00,170,61,21.107\r\n";
+    writeBytes(logPath(), before);
+
+    const auto error = fileErrorOf([&] { WeightLogFile().recordToday(logPath(), kToday, height, weight, bmi); });
+    QVERIFY(error);
+    QCOMPARE(error->file(), logPath());
+    QCOMPARE(error->cause(), FileCause::lineBreakInField());
+    QCOMPARE(readBytes(logPath()), before);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
+}
+
+void TestWeightLogFile::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestWeightLogFile::notARegularFile()
+{
+    // A FIFO would hold an open that waits for a writer: both the start-up
+    // read and the Add refuse it at once.
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(logPath());
+    QCOMPARE(kind == "fifo" ? mkfifo(path.constData(), 0644) : mkdir(path.constData(), 0755), 0);
+
+    QString fullPath;
+    auto error = fileErrorOf([&] { WeightLogFile::readLastLine(WeightLogFile::fileName(), fullPath); });
+    QVERIFY(error);
+    QCOMPARE(error->file(), logPath());
+    QCOMPARE(error->cause(), FileCause::notRegular());
+
+    error = fileErrorOf([&] { WeightLogFile().recordToday(logPath(), kToday, "170", "60", "20.761"); });
+    QVERIFY(error);
+    QCOMPARE(error->cause(), FileCause::notRegular());
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
 }
 
 void TestWeightLogFile::symlinkTargetUpdated()

@@ -1,11 +1,18 @@
 #include "FetchPage.h"
+#include "PageFetcher.h"
+#include "PrefetchedPages.h"
+#include "PromoPagesFixture.h"
+#include "PromoServer.h"
 #include "PromoState.h"
 #include "PythonHttpServer.h"
 #include "ScriptedHttpServer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkReply>
-#include <QTcpServer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +21,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString WarningHead = QStringLiteral("例外が発生しました。回線を確認し再起動してください。\r\nエラー: ");
+// However a fetch ends, it must be back this long after its own time limit.
+constexpr qint64 SlackMs = 3000;
 
 QByteArray pattern(qsizetype size)
 {
@@ -29,7 +38,57 @@ QByteArray okHeaders(qsizetype contentLength)
         + QByteArray::number(contentLength) + "\r\n\r\n";
 }
 
+// 64 MiB of zeros, gzip-compressed (about 64 KiB).
+QByteArray gzipBomb()
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import gzip,sys; sys.stdout.buffer.write(gzip.compress(bytes(64 << 20), 9))")});
+    python.waitForFinished(30000);
+    return python.readAllStandardOutput();
+}
+
+// The warning as a pattern: the text after the error number is matched as a
+// regular expression, so that curl's port numbers and times may vary.
+QString warning(int number, const QString& description)
+{
+    return QRegularExpression::escape(WarningHead + QString::number(number) + QStringLiteral("\r\n")) + description;
+}
+
+QString literally(const QString& text)
+{
+    return QRegularExpression::escape(text);
+}
+
+// What a fetch could leave behind in this process.
+struct Leftovers {
+    qsizetype threads = 0;
+    qsizetype sockets = 0;
+    bool operator==(const Leftovers&) const = default;
+};
+
+Leftovers leftovers()
+{
+    Leftovers now;
+    now.threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget().contains(QLatin1String("socket:")))
+            ++now.sockets;
+    }
+    return now;
+}
+
 } // namespace
+
+namespace QTest {
+template <>
+char* toString(const Leftovers& l)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 threads, %2 sockets").arg(l.threads).arg(l.sockets)));
+}
+} // namespace QTest
 
 class FetchPageTest : public QObject
 {
@@ -41,18 +100,23 @@ private slots:
 
     void realServer_data();
     void realServer();
-    void sendsGetWithUserAgent();
+    void scriptedServer_data();
+    void scriptedServer();
+    void sendsPlainGetWithUserAgent();
     void refusedConnection();
-    void resetHalfWay();
-    void timeLimit_data();
-    void timeLimit();
+    void fetchedAheadTakenInOrder_data();
+    void fetchedAheadTakenInOrder();
+    void noServerAsksNothing_data();
+    void noServerAsksNothing();
     void unknownKind_data();
     void unknownKind();
     void warningCutsDescription_data();
     void warningCutsDescription();
 
 private:
-    int fetch(const QUrl& url, QByteArray& target, const PageFetcher& fetcher = PageFetcher());
+    // Fetches url into target, and checks that it ended within bound and left nothing behind.
+    int fetch(const QUrl& url, QByteArray& target, std::chrono::milliseconds limit = PageFetcher::DefaultTimeLimit);
+    void compareWarnings(const QString& expected);
 
     QTemporaryDir m_pages;
     PythonHttpServer m_server;
@@ -61,10 +125,11 @@ private:
 
 void FetchPageTest::initTestCase()
 {
-    // The fetch uses the system's proxy settings; loopback must be reached directly.
+    // Loopback must be reached directly, whatever proxy the machine has.
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                              "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         qunsetenv(name);
+    PageFetcher::initHttpClient();
 
     QVERIFY(m_pages.isValid());
     const auto write = [this](const QString& name, const QByteArray& bytes) {
@@ -79,6 +144,9 @@ void FetchPageTest::initTestCase()
     write(QStringLiteral("zero.html"), QByteArray("before\0after", 12));
     write(QStringLiteral("1mib.html"), pattern(PageFetcher::MaxBodySize));
     write(QStringLiteral("over1mib.html"), pattern(PageFetcher::MaxBodySize + 1));
+    QVERIFY(QDir(m_pages.path()).mkpath(QStringLiteral("pr/brelvik")));
+    write(g_strPrPagePath.mid(1), QByteArrayLiteral("text page"));
+    write(g_strLinkPagePath.mid(1), QByteArrayLiteral("https://example.org/"));
     QVERIFY(QDir(m_pages.path()).mkdir(QStringLiteral("folder")));
     write(QStringLiteral("folder/index.html"), QByteArrayLiteral("reached after the redirect"));
 
@@ -88,11 +156,35 @@ void FetchPageTest::initTestCase()
 void FetchPageTest::cleanup()
 {
     m_warnings.clear();
+    qunsetenv(PromoServer::EnvironmentVariable);
 }
 
-int FetchPageTest::fetch(const QUrl& url, QByteArray& target, const PageFetcher& fetcher)
+int FetchPageTest::fetch(const QUrl& url, QByteArray& target, std::chrono::milliseconds limit)
 {
-    return FetchPageInto(url, target, [this](const QString& text) { m_warnings.append(text); }, fetcher);
+    PageFetcher fetcher;
+    fetcher.setTimeLimit(limit);
+    const Leftovers before = leftovers();
+    QElapsedTimer took;
+    took.start();
+    const int result =
+        FetchPageInto(url, target, [this](const QString& text) { m_warnings.append(text); }, fetcher);
+    const qint64 bound = limit.count() + SlackMs;
+    if (took.elapsed() >= bound)
+        qWarning("the fetch took %lld ms, more than its bound of %lld ms", took.elapsed(), bound);
+    [&] { QVERIFY(took.elapsed() < bound); }();
+    [&] { QCOMPARE(leftovers(), before); }();
+    return result;
+}
+
+void FetchPageTest::compareWarnings(const QString& expected)
+{
+    if (expected.isEmpty()) {
+        QCOMPARE(m_warnings, QStringList());
+        return;
+    }
+    QCOMPARE(m_warnings.size(), 1);
+    const QRegularExpression shown(QRegularExpression::anchoredPattern(expected));
+    QVERIFY2(shown.match(m_warnings[0]).hasMatch(), qPrintable(m_warnings[0]));
 }
 
 void FetchPageTest::realServer_data()
@@ -100,23 +192,22 @@ void FetchPageTest::realServer_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("warning");
 
-    const QStringList none;
-    QTest::newRow("200") << "/pr.html" << 0 << QByteArrayLiteral("毎日の体重\\r\\n記録しましょう") << none;
-    QTest::newRow("404 reads nothing") << "/missing.html" << -2 << QByteArray() << none;
+    QTest::newRow("200") << "/pr.html" << 0 << QByteArrayLiteral("毎日の体重\\r\\n記録しましょう") << QString();
+    QTest::newRow("404 reads nothing") << "/missing.html" << -2 << QByteArray() << QString();
     // http.server redirects a folder without its slash to the folder with it.
     QTest::newRow("redirect followed") << "/folder" << 0 << QByteArrayLiteral("reached after the redirect")
-                                       << none;
-    QTest::newRow("empty page") << "/empty.html" << 0 << QByteArray() << none;
-    QTest::newRow("1024 bytes") << "/1024.html" << 0 << pattern(1024) << none;
-    QTest::newRow("1025 bytes") << "/1025.html" << 0 << pattern(1025) << none;
+                                       << QString();
+    QTest::newRow("empty page") << "/empty.html" << 0 << QByteArray() << QString();
+    QTest::newRow("1024 bytes") << "/1024.html" << 0 << pattern(1024) << QString();
+    QTest::newRow("1025 bytes") << "/1025.html" << 0 << pattern(1025) << QString();
     QTest::newRow("zero byte kept in the body") << "/zero.html" << 0 << QByteArray("before\0after", 12)
-                                                << none;
-    QTest::newRow("exactly 1 MiB") << "/1mib.html" << 0 << pattern(PageFetcher::MaxBodySize) << none;
+                                                << QString();
+    QTest::newRow("exactly 1 MiB") << "/1mib.html" << 0 << pattern(PageFetcher::MaxBodySize) << QString();
     QTest::newRow("over 1 MiB keeps the first MiB")
         << "/over1mib.html" << -1 << pattern(PageFetcher::MaxBodySize)
-        << QStringList{WarningHead + QStringLiteral("299\r\nページが大きすぎます（先頭の 1048576 バイトだけを読み込みました）")};
+        << warning(63, literally(QStringLiteral("ページが大きすぎます（先頭の 1048576 バイトだけを読み込みました）")));
 }
 
 void FetchPageTest::realServer()
@@ -124,80 +215,178 @@ void FetchPageTest::realServer()
     QFETCH(QString, path);
     QFETCH(int, result);
     QFETCH(QByteArray, body);
-    QFETCH(QStringList, warnings);
+    QFETCH(QString, warning);
 
     QByteArray target("left from before");
     QCOMPARE(fetch(m_server.url(path), target), result);
     QCOMPARE(target.size(), body.size());
     QCOMPARE(target, body);
-    QCOMPARE(m_warnings, warnings);
+    compareWarnings(warning);
 }
 
-void FetchPageTest::sendsGetWithUserAgent()
+void FetchPageTest::scriptedServer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<ScriptedHttpServer::Ending>("ending");
+    QTest::addColumn<QByteArray>("flood");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("requests");
+
+    using E = ScriptedHttpServer::Ending;
+    const int limit = 2000;
+    const QString timedOut = literally(QStringLiteral("タイムアウトしました（0.5 秒以内にページを読み終えられませんでした）"));
+    const QString tooLarge = literally(QStringLiteral("ページが大きすぎます（先頭の 1048576 バイトだけを読み込みました）"));
+    const QByteArray gzip = gzipBomb();
+    QVERIFY(gzip.startsWith("\x1f\x8b"));
+
+    QTest::newRow("chunked body") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n")
+                                  << E::Close << QByteArray() << limit << 0 << QByteArray("abcde") << QString() << 1;
+    QTest::newRow("reset half-way keeps the part received")
+        << okHeaders(2000) + pattern(700) << E::Reset << QByteArray() << limit << -1 << pattern(700)
+        << warning(56, QStringLiteral("Recv failure: Connection reset by peer")) << 1;
+    QTest::newRow("never answers") << QByteArray() << E::Stall << QByteArray() << 500 << -1 << QByteArray()
+                                   << warning(28, timedOut) << 1;
+    QTest::newRow("body stalls half-way") << okHeaders(2000) + pattern(700) << E::Stall << QByteArray() << 500 << -1
+                                          << pattern(700) << warning(28, timedOut) << 1;
+    QTest::newRow("header lines without end")
+        << QByteArray("HTTP/1.1 200 OK\r\n") << E::Flood << QByteArray("X-Filler: abcdefghijklmnopqrstuvwxyz\r\n")
+        << limit << -1 << QByteArray() << warning(56, QStringLiteral("Too large response headers: \\d+ > \\d+")) << 1;
+    QTest::newRow("one header line without end")
+        << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") << E::Flood << pattern(4096) << limit << -1 << QByteArray()
+        << warning(27, QStringLiteral("Out of memory")) << 1;
+    QTest::newRow("body without end keeps the first MiB")
+        << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << E::Flood << pattern(26 * 160) << limit << -1
+        << pattern(PageFetcher::MaxBodySize) << warning(63, tooLarge) << 1;
+    QTest::newRow("gzip body stays compressed")
+        << "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size())
+            + "\r\n\r\n" + gzip
+        << E::Close << QByteArray() << limit << 0 << gzip << QString() << 1;
+    QTest::newRow("redirect to itself stops after 5")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: /pr.html\r\nContent-Length: 0\r\n\r\n") << E::Close
+        << QByteArray() << limit << -1 << QByteArray()
+        << warning(47, literally(QStringLiteral("Maximum (5) redirects followed"))) << 6;
+    QTest::newRow("redirect to a local file is not followed")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n") << E::Close
+        << QByteArray() << limit << -1 << QByteArray() << warning(1, QStringLiteral(".*file.*")) << 1;
+    QTest::newRow("no status line") << QByteArray("hello\r\n\r\nbody") << E::Close << QByteArray() << limit << -2
+                                    << QByteArray() << QString() << 1;
+    QTest::newRow("unreadable status code") << QByteArray("HTTP/1.1 20 OK\r\nContent-Length: 2\r\n\r\nok") << E::Close
+                                            << QByteArray() << limit << -2 << QByteArray() << QString() << 1;
+    QTest::newRow("500 with a body reads nothing")
+        << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 4\r\n\r\noops") << E::Close << QByteArray() << limit << -2
+        << QByteArray() << QString() << 1;
+    QTest::newRow("empty reply") << QByteArray() << E::Close << QByteArray() << limit << -1 << QByteArray()
+                                 << warning(52, QStringLiteral("Empty reply from server")) << 1;
+}
+
+void FetchPageTest::scriptedServer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(ScriptedHttpServer::Ending, ending);
+    QFETCH(QByteArray, flood);
+    QFETCH(int, limitMs);
+    QFETCH(int, result);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, warning);
+    QFETCH(int, requests);
+
+    ScriptedHttpServer server(answer, ending, flood);
+    QVERIFY2(server.listen(), qPrintable(server.why()));
+    QByteArray target("left from before");
+    QCOMPARE(fetch(server.url(QStringLiteral("/pr.html")), target, std::chrono::milliseconds(limitMs)), result);
+    QCOMPARE(target.size(), body.size());
+    QCOMPARE(target, body);
+    compareWarnings(warning);
+    QCOMPARE(server.requests().size(), requests);
+}
+
+void FetchPageTest::sendsPlainGetWithUserAgent()
 {
     ScriptedHttpServer server(okHeaders(2) + "ok", ScriptedHttpServer::Ending::Close);
-    QVERIFY(server.listen());
+    QVERIFY2(server.listen(), qPrintable(server.why()));
 
     QByteArray target;
     QCOMPARE(fetch(server.url(QStringLiteral("/pr/brelvik/url.html")), target), 0);
     QCOMPARE(target, QByteArrayLiteral("ok"));
-    QVERIFY2(server.request().startsWith("GET /pr/brelvik/url.html HTTP/1.1\r\n"), server.request().constData());
-    QVERIFY2(server.request().contains("\r\nUser-Agent: HTTP Get Deal\r\n"), server.request().constData());
+    QCOMPARE(server.requests().size(), 1);
+    const QByteArray request = server.requests()[0] + "\r\n";
+    QVERIFY2(request.startsWith("GET /pr/brelvik/url.html HTTP/1.1\r\n"), request.constData());
+    QVERIFY2(request.contains("\r\nUser-Agent: HTTP Get Deal\r\n"), request.constData());
+    // The body must come as sent: no compression is asked for.
+    QVERIFY2(!request.toLower().contains("accept-encoding"), request.constData());
 }
 
 void FetchPageTest::refusedConnection()
 {
-    // A port that was free a moment ago and has nobody listening now.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const QString server = PromoPagesFixture::refusedServer();
     QByteArray target;
-    QCOMPARE(fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/pr/brelvik/pr.html").arg(port)), target), -1);
+    QCOMPARE(fetch(QUrl(QStringLiteral("http://%1/pr/brelvik/pr.html").arg(server)), target), -1);
     QVERIFY(target.isEmpty());
-    QCOMPARE(m_warnings, QStringList{QStringLiteral(
-                             "例外が発生しました。回線を確認し再起動してください。\r\nエラー: 1\r\nConnection refused")});
+    compareWarnings(warning(7, QStringLiteral("Failed to connect to 127\\.0\\.0\\.1 port %1 after \\d+ ms: "
+                                              "(Couldn't connect to server|Connection refused)")
+                                   .arg(server.section(u':', 1))));
 }
 
-void FetchPageTest::resetHalfWay()
+void FetchPageTest::fetchedAheadTakenInOrder_data()
 {
-    const QByteArray half = pattern(700);
-    ScriptedHttpServer server(okHeaders(2000) + half, ScriptedHttpServer::Ending::Reset);
-    QVERIFY(server.listen());
-
-    QByteArray target;
-    QCOMPARE(fetch(server.url(QStringLiteral("/pr.html")), target), -1);
-    QCOMPARE(target, half);
-    // Qt names a reset from the peer as it names a close.
-    QCOMPARE(m_warnings, QStringList{WarningHead + QStringLiteral("2\r\nConnection closed")});
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("both pages served") << false;
+    QTest::newRow("both refused") << true;
 }
 
-void FetchPageTest::timeLimit_data()
+void FetchPageTest::fetchedAheadTakenInOrder()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QByteArray>("kept");
+    QFETCH(bool, refused);
+    PromoPagesFixture::pointAt(refused ? PromoPagesFixture::refusedServer() : m_server.server());
+    const Leftovers before = leftovers();
+    const auto warn = [this](const QString& text) { m_warnings.append(text); };
 
-    QTest::newRow("never answers") << QByteArray() << QByteArray();
-    QTest::newRow("stops half-way through the body") << okHeaders(2000) + pattern(700) << pattern(700);
+    PrefetchedPages::start();
+    // Each page's warning comes when that page is taken, not when its fetch ended.
+    QCOMPARE(FetchPage(0, warn), refused ? -1 : 0);
+    QCOMPARE(m_warnings.size(), refused ? 1 : 0);
+    QCOMPARE(g_strPrText, refused ? QByteArray() : QByteArrayLiteral("text page"));
+    QCOMPARE(FetchPage(1, warn), refused ? -1 : 0);
+    QCOMPARE(m_warnings.size(), refused ? 2 : 0);
+    QCOMPARE(g_strLinkUrl, refused ? QByteArray() : QByteArrayLiteral("https://example.org/"));
+    // Taken once: the next fetch is made on the spot.
+    QVERIFY(!PrefetchedPages::take(0));
+    QCOMPARE(leftovers(), before);
+    g_strPrText.clear();
+    g_strLinkUrl.clear();
 }
 
-void FetchPageTest::timeLimit()
+void FetchPageTest::noServerAsksNothing_data()
 {
-    QFETCH(QByteArray, answer);
-    QFETCH(QByteArray, kept);
+    QTest::addColumn<bool>("setEmpty");
+    // The build's own default is no server.
+    QTest::newRow("nothing configured") << false;
+    QTest::newRow("set, but empty") << true;
+}
 
-    ScriptedHttpServer server(answer, ScriptedHttpServer::Ending::Stall);
-    QVERIFY(server.listen());
-    PageFetcher fetcher;
-    fetcher.setTimeLimit(200ms);
+void FetchPageTest::noServerAsksNothing()
+{
+    QFETCH(bool, setEmpty);
+    if (setEmpty)
+        PromoPagesFixture::pointAt(QString());
+    QVERIFY(!PromoServer::configured());
+    PrefetchedPages::start();
+    QVERIFY(!PrefetchedPages::take(0));
+    g_strPrText = "left from before";
+    g_strLinkUrl = "left from before";
+    const Leftovers before = leftovers();
+    const auto warn = [this](const QString& text) { m_warnings.append(text); };
 
-    QByteArray target;
-    QCOMPARE(fetch(server.url(QStringLiteral("/pr.html")), target, fetcher), -1);
-    QCOMPARE(target, kept);
-    QCOMPARE(m_warnings, QStringList{WarningHead + QStringLiteral(
-                                         "4\r\nタイムアウトしました（0.2 秒以内にページを読み終えられませんでした）")});
+    QCOMPARE(FetchPage(0, warn), -2);
+    QCOMPARE(FetchPage(1, warn), -2);
+    QVERIFY(g_strPrText.isEmpty());
+    QVERIFY(g_strLinkUrl.isEmpty());
+    QVERIFY(m_warnings.isEmpty());
+    QCOMPARE(leftovers(), before);
 }
 
 void FetchPageTest::unknownKind_data()
@@ -210,6 +399,7 @@ void FetchPageTest::unknownKind_data()
 void FetchPageTest::unknownKind()
 {
     QFETCH(int, kind);
+    PromoPagesFixture::pointAt(m_server.server());
     g_strPrText = "text";
     g_strLinkUrl = "link";
 

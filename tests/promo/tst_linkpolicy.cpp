@@ -28,6 +28,15 @@ void LinkPolicyTest::accepted_data()
     QTest::newRow("https with LF") << QByteArrayLiteral("https://example.jp/brelvik?from=pr#top\n") << secure;
     QTest::newRow("trailing blanks") << QByteArrayLiteral("https://example.jp/brelvik?from=pr#top \t\r\n ") << secure;
     QTest::newRow("upper-case scheme") << QByteArrayLiteral("HTTPS://example.jp/brelvik?from=pr#top") << secure;
+    // Past the scheme and the host, a link is read as browsers read it.
+    QTest::newRow("bar in the path") << QByteArrayLiteral("http://example.jp/a|b")
+                                     << QUrl(QStringLiteral("http://example.jp/a%7Cb"));
+    QTest::newRow("braces in the path") << QByteArrayLiteral("https://example.jp/pr/{x}")
+                                        << QUrl(QStringLiteral("https://example.jp/pr/%7Bx%7D"));
+    QTest::newRow("stray percent in the query") << QByteArrayLiteral("http://example.jp/?off=50%")
+                                                << QUrl(QStringLiteral("http://example.jp/?off=50%25"));
+    QTest::newRow("backslash in the path") << QByteArrayLiteral("http://example.jp/a\\b")
+                                           << QUrl(QStringLiteral("http://example.jp/a%5Cb"));
     QTest::newRow("cut at the zero byte") << QByteArray("http://127.0.0.1:8930/pr/brelvik/index.html\0file:///x", 53)
                                           << local;
 }
@@ -64,6 +73,11 @@ void LinkPolicyTest::refused_data()
     QTest::newRow("space inside") << QByteArrayLiteral("http://example.jp/a b");
     QTest::newRow("line break inside") << QByteArrayLiteral("http://example.jp/\r\nfile:///usr/bin/xterm");
     QTest::newRow("leading blank") << QByteArrayLiteral(" http://example.jp/");
+    QTest::newRow("tab inside") << QByteArrayLiteral("http://example.jp/a\tb");
+    QTest::newRow("bar in the host") << QByteArrayLiteral("http://exa|mple.jp/");
+    QTest::newRow("backslash after the host") << QByteArrayLiteral("http://example.jp\\evil/");
+    QTest::newRow("backslashes for slashes") << QByteArrayLiteral("http:\\\\example.jp/");
+    QTest::newRow("port out of range") << QByteArrayLiteral("http://example.jp:99999/");
 }
 
 void LinkPolicyTest::refused()

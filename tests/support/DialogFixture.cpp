@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "Clock.h"
+#include "PrefetchedPages.h"
 
 #include <QTest>
 
@@ -19,6 +20,8 @@ DialogFixture::~DialogFixture()
 
 CbrelvikDlg& DialogFixture::start()
 {
+    // As the program starts: the pages on their way while the dialog is made.
+    PrefetchedPages::start();
     dlg = std::make_unique<CbrelvikDlg>();
     dlg->Prepare();
     dlg->show();

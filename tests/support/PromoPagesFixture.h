@@ -1,14 +1,12 @@
 #pragma once
 
-#include "ScriptedHttpServer.h"
-
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
-// Points the program's two promotion page addresses at loopback servers that
-// answer with the given bodies, and puts everything back when it goes.
+// Serves the two promotion pages with the given bodies from a loopback
+// server and points the program at it through the environment variable
+// BRELVIK_PROMO_SERVER; puts the variable and the fetched texts back when it
+// goes. One server serves every fixture of a test process.
 class PromoPagesFixture
 {
 public:
@@ -19,13 +17,13 @@ public:
     PromoPagesFixture& operator=(const PromoPagesFixture&) = delete;
 
     bool listening() const { return m_listening; }
-    // An address where nothing listens: the fetch is refused.
-    static QString refusedUrl();
+    // Points the program at server instead; empty means no server at all.
+    static void pointAt(const QString& server);
+    // A loopback host:port where nothing listens: the fetch is refused.
+    static QString refusedServer();
 
 private:
-    std::unique_ptr<ScriptedHttpServer> m_text;
-    std::unique_ptr<ScriptedHttpServer> m_link;
-    QString m_savedTextUrl;
-    QString m_savedLinkUrl;
     bool m_listening = false;
+    bool m_wasSet = false;
+    QByteArray m_saved;
 };

@@ -1,0 +1,79 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+const QString kProgram = QStringLiteral("brelvik");
+
+// The parser's own usage line names the program by the path it was started
+// from, which the launcher makes long; the command's name is what to type.
+QString helpText(const QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: %1 [options]").arg(kProgram));
+    text += QStringLiteral(
+        "\n"
+        "Environment:\n"
+        "  BRELVIK_PROMO_SERVER  Promotion server, host or host:port. Empty or unset:\n"
+        "                        no promotion server is contacted.\n"
+        "\n"
+        "Files:\n"
+        "  brelvik.csv           The weight log, in the folder the program starts in.\n"
+        "                        The brelvik command starts it in\n"
+        "                        ${XDG_DATA_HOME:-~/.local/share}/brelvik/.\n"
+        "\n"
+        "See brelvik(1) for how to back the log up.\n");
+    return text;
+}
+
+} // namespace
+
+std::optional<CommandLine::Answer> CommandLine::answer(const QStringList& arguments, bool strict)
+{
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words (-reverse, -stylesheet): never
+    // read them as bundles of one-letter options such as -v or -h.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("Keeps a daily log of your body weight and BMI."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet(help))
+        return Answer{0, helpText(parser), {}};
+    if (parser.isSet(version))
+        return Answer{0, QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(BRELVIK_VERSION)), {}};
+    if (!strict)
+        return std::nullopt;
+
+    QString problem;
+    if (!parsed)
+        problem = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        problem = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+    if (problem.isEmpty())
+        return std::nullopt;
+    return Answer{1, {}, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, problem)};
+}
+
+QStringList CommandLine::arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int CommandLine::print(const Answer& answer)
+{
+    std::fputs(answer.out.toLocal8Bit().constData(), stdout);
+    std::fputs(answer.err.toLocal8Bit().constData(), stderr);
+    return answer.exitCode;
+}

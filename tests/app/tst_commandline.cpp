@@ -1,0 +1,125 @@
+#include "CommandLine.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+// --help and --version: what they print, and that the program answers them
+// on a terminal without any display.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void startsWindowOtherwise_data();
+    void startsWindowOtherwise();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void refusesUnknownOption();
+
+private:
+    static QProcessEnvironment withoutDisplay();
+};
+
+void TestCommandLine::answers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outStart");
+    QTest::addColumn<QString>("errStart");
+    const QString help = QStringLiteral("Usage: brelvik [options]\nKeeps a daily log");
+    const QString version = QStringLiteral("brelvik " BRELVIK_VERSION "\n");
+    QTest::newRow("--help") << QStringList{"brelvik", "--help"} << false << 0 << help << QString();
+    QTest::newRow("-h") << QStringList{"brelvik", "-h"} << false << 0 << help << QString();
+    QTest::newRow("--version") << QStringList{"brelvik", "--version"} << false << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{"brelvik", "-v"} << false << 0 << version << QString();
+    QTest::newRow("help among Qt's own options") << QStringList{"brelvik", "-style", "fusion", "--help"} << false << 0
+                                                 << help << QString();
+    QTest::newRow("unknown option") << QStringList{"brelvik", "--bogus"} << true << 1 << QString()
+                                    << QStringLiteral("brelvik: Unknown option 'bogus'.\nTry 'brelvik --help'");
+    QTest::newRow("stray argument") << QStringList{"brelvik", "brelvik.csv"} << true << 1 << QString()
+                                    << QStringLiteral("brelvik: Unexpected argument 'brelvik.csv'.\n");
+}
+
+void TestCommandLine::answers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, strict);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outStart);
+    QFETCH(QString, errStart);
+    const std::optional<CommandLine::Answer> answer = CommandLine::answer(arguments, strict);
+    QVERIFY(answer);
+    QCOMPARE(answer->exitCode, exitCode);
+    QVERIFY2(answer->out.startsWith(outStart), qPrintable(answer->out));
+    QVERIFY2(answer->err.startsWith(errStart), qPrintable(answer->err));
+    QCOMPARE(answer->out.isEmpty(), outStart.isEmpty());
+    QCOMPARE(answer->err.isEmpty(), errStart.isEmpty());
+}
+
+void TestCommandLine::startsWindowOtherwise_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("strict");
+    QTest::newRow("no arguments") << QStringList{"brelvik"} << true;
+    // Before Qt has taken its own options; -reverse must not read as -v.
+    QTest::newRow("Qt's options, before Qt") << QStringList{"brelvik", "-reverse", "-stylesheet", "a.qss"} << false;
+    QTest::newRow("unknown option, before Qt") << QStringList{"brelvik", "--bogus"} << false;
+}
+
+void TestCommandLine::startsWindowOtherwise()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, strict);
+    QVERIFY(!CommandLine::answer(arguments, strict));
+}
+
+QProcessEnvironment TestCommandLine::withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+void TestCommandLine::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("outStart");
+    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("Usage: brelvik [options]\n");
+    QTest::newRow("--version") << QStringLiteral("--version") << QStringLiteral("brelvik " BRELVIK_VERSION "\n");
+}
+
+void TestCommandLine::answersWithoutDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, outStart);
+    QProcess program;
+    program.setProcessEnvironment(withoutDisplay());
+    program.start(QStringLiteral(BRELVIK_PROGRAM), {option});
+    QVERIFY(program.waitForFinished(10000));
+    const QByteArray err = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, err.constData());
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith(outStart));
+    QCOMPARE(err, QByteArray());
+}
+
+void TestCommandLine::refusesUnknownOption()
+{
+    // Refused only once Qt has taken its own options, so a display is needed.
+    QProcess program;
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(BRELVIK_PROGRAM), {QStringLiteral("-reverse"), QStringLiteral("--bogus")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QVERIFY(program.readAllStandardError().contains("brelvik: Unknown option 'bogus'."));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
