@@ -4,7 +4,9 @@
 
 #include "CbrelvikDlg.h"
 #include "EventGuard.h"
+#include "HistoryChart.h"
 #include "HistoryModel.h"
+#include "HistoryPoints.h"
 #include "MessageBox.h"
 #include "TemplateDialog.h"
 
@@ -68,7 +70,6 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 
     m_model = new HistoryModel(m_history, this);
     m_table = new QTableView;
-    m_table->setModel(m_model);
     m_table->setItemDelegate(new NumberCellDelegate(m_table));
     m_table->setAccessibleName(kTableName);
     m_table->setAccessibleDescription(kHint);
@@ -84,11 +85,19 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setHighlightSections(false);
+    // The model comes after the row height: set afterwards, the height would
+    // be given to every row of the log one by one.
+    m_table->setModel(m_model);
     setColumnWidths();
 
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_table);
+    m_chart = new HistoryChart;
+    m_chart->showHistory(m_history);
+    m_splitter->insertWidget(0, m_chart);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
 
     m_hint = new QLabel(kHint);
     m_hint->setWordWrap(true);
@@ -106,15 +115,17 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     layout->addWidget(m_splitter, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(m_table, m_delete);
-    setTabOrder(m_delete, m_undo);
-    setTabOrder(m_undo, m_close);
+    // Top to bottom, as on screen: the chart's controls, the table, the buttons.
+    QList<QWidget*> order = m_chart->focusOrder();
+    order << m_table << m_delete << m_undo << m_close;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     SetUpEventTable();
 
     if (owner)
-        resize(std::max(owner->width(), 560), std::max(owner->height(), 420));
+        resize(std::max(owner->width(), 760), std::max(owner->height(), 640));
     else
-        resize(640, 480);
+        resize(760, 640);
     selectViewRow(0, HistoryModel::WeightColumn);
     spanShownLines();
     m_table->setFocus();
@@ -170,6 +181,20 @@ void HistoryWindow::SetUpEventTable()
         m_table->clearSpans();
         spanShownLines();
     });
+
+    // The chart shows the same rows: a dot clicked selects its row, the
+    // current row marks its dot, and each change of the log is drawn again.
+    // The chart is the context: while the window is taken down, nothing
+    // reaches it once it has gone.
+    connect(m_chart, &HistoryChart::pointClicked, this, &HistoryWindow::selectLogRow);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, m_chart,
+            [this](const QModelIndex& current) {
+                m_chart->markRow(current.isValid() ? m_model->logRow(current.row()) : -1);
+            });
+    for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_model, signal, m_chart, [this] { updateChart(); });
+    connect(m_model, &QAbstractItemModel::modelReset, m_chart, [this] { updateChart(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, m_chart, [this] { updateChart(); });
 }
 
 int HistoryWindow::DoModal()
@@ -217,6 +242,14 @@ void HistoryWindow::selectLogRow(qsizetype index)
 {
     const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
     selectViewRow(m_model->viewRow(index), column);
+}
+
+void HistoryWindow::updateChart()
+{
+    m_chart->updatePoints(HistoryPoints(m_history));
+    const QModelIndex current = m_table->currentIndex();
+    if (current.isValid())
+        m_chart->markRow(m_model->logRow(current.row()));
 }
 
 void HistoryWindow::updateButtons()

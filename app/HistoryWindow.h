@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class HistoryChart;
 class HistoryModel;
 class QLabel;
 class QPushButton;
@@ -32,6 +33,8 @@ public:
 
     HistoryModel* model() const { return m_model; }
     QTableView* table() const { return m_table; }
+    // The weight over time, above the table.
+    HistoryChart* chart() const { return m_chart; }
     QSplitter* splitter() const { return m_splitter; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* undoButton() const { return m_undo; }
@@ -58,11 +61,13 @@ private:
     void updateButtons();
     void setColumnWidths();
     void spanShownLines();
+    void updateChart();
 
     LogHistory m_history;
     HistoryModel* m_model = nullptr;
     QSplitter* m_splitter = nullptr;
     QTableView* m_table = nullptr;
+    HistoryChart* m_chart = nullptr;
     QLabel* m_hint = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;

@@ -4,6 +4,7 @@
 // memchr, with the heap the rows take; a correction and a deletion there,
 // beside the same copy. The logs are made in a temporary folder under the
 // working directory, so run it on a real disk.
+#include "BenchLogs.h"
 #include "LogHistory.h"
 #include "LogRecord.h"
 #include "WeightLogFile.h"
@@ -24,37 +25,7 @@
 
 namespace {
 
-const QDateTime kFirstDay(QDate(1990, 1, 1), QTime(7, 5));
 const QDateTime kToday(QDate(2100, 1, 1), QTime(7, 5));
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench_weightlog-XXXXXX"));
-    return dir;
-}
-
-// A log of count records, one a day, made once per count.
-QString logOf(qint64 count)
-{
-    static std::map<qint64, QString> made;
-    auto found = made.find(count);
-    if (found != made.end())
-        return found->second;
-    const QString path = folder().filePath(QStringLiteral("log-%1.csv").arg(count));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        std::abort();
-    QByteArray chunk;
-    for (qint64 i = 0; i < count; ++i) {
-        chunk += RecordText(i + 1, kFirstDay.addDays(i), "170", "60.5", "20.934");
-        if (chunk.size() > (1 << 20) || i + 1 == count) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.close();
-    return made.emplace(count, path).first->second;
-}
 
 void setBytes(benchmark::State& state, const QString& path)
 {
@@ -63,7 +34,7 @@ void setBytes(benchmark::State& state, const QString& path)
 
 void BM_StartupRead(benchmark::State& state)
 {
-    const QString path = logOf(state.range(0));
+    const QString path = BenchLogs::logOf(state.range(0));
     QString fullPath;
     for (auto _ : state)
         benchmark::DoNotOptimize(WeightLogFile::readLastLine(path, fullPath));
@@ -73,7 +44,7 @@ void BM_StartupRead(benchmark::State& state)
 // Every Add after the first replaces today's record, so the log keeps its length.
 void BM_Add(benchmark::State& state)
 {
-    const QString path = logOf(state.range(0));
+    const QString path = BenchLogs::logOf(state.range(0));
     const WeightLogFile log;
     log.recordToday(path, kToday, "170", "60.5", "20.934");
     for (auto _ : state)
@@ -84,8 +55,8 @@ void BM_Add(benchmark::State& state)
 // What a plain copy of the log costs: read and write in 1 MiB steps, then fsync.
 void BM_CopyAndFsync(benchmark::State& state)
 {
-    const QByteArray from = QFile::encodeName(logOf(state.range(0)));
-    const QByteArray to = QFile::encodeName(folder().filePath(QStringLiteral("copy.csv")));
+    const QByteArray from = QFile::encodeName(BenchLogs::logOf(state.range(0)));
+    const QByteArray to = QFile::encodeName(BenchLogs::folder().filePath(QStringLiteral("copy.csv")));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (auto _ : state) {
         const int in = ::open(from.constData(), O_RDONLY);
@@ -115,7 +86,7 @@ size_t heapInUse()
 // line ends found.
 void BM_ReadAndMemchr(benchmark::State& state)
 {
-    const QByteArray path = QFile::encodeName(logOf(state.range(0)));
+    const QByteArray path = QFile::encodeName(BenchLogs::logOf(state.range(0)));
     for (auto _ : state) {
         const int fd = ::open(path.constData(), O_RDONLY);
         const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -134,7 +105,7 @@ void BM_ReadAndMemchr(benchmark::State& state)
 
 void BM_HistoryRead(benchmark::State& state)
 {
-    const QString path = logOf(state.range(0));
+    const QString path = BenchLogs::logOf(state.range(0));
     for (auto _ : state) {
         LogHistory history(path);
         history.read();
@@ -157,7 +128,7 @@ void BM_HistoryRead(benchmark::State& state)
 // length, so that the log keeps its size.
 void BM_Correct(benchmark::State& state)
 {
-    const QString path = logOf(state.range(0));
+    const QString path = BenchLogs::logOf(state.range(0));
     LogHistory history(path);
     history.read();
     const qsizetype row = history.rowCount() - 2;
@@ -174,7 +145,7 @@ void BM_Correct(benchmark::State& state)
 // A record in the middle deleted; the log is put back between the timings.
 void BM_Delete(benchmark::State& state)
 {
-    const QString path = logOf(state.range(0));
+    const QString path = BenchLogs::logOf(state.range(0));
     LogHistory history(path);
     history.read();
     const QByteArray whole = history.bytes();

@@ -1,6 +1,7 @@
 #include "ControlIds.h"
 #include "DialogFixture.h"
 #include "EventGuard.h"
+#include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
 #include "LogChangedError.h"
@@ -212,18 +213,22 @@ void TestHistoryWindow::focusOrder()
     QCOMPARE(focused(), window.table());
     // Nothing to take back yet: Tab passes 元に戻す by.
     QVERIFY(!window.undoButton()->isEnabled());
-    const QList<QWidget*> before = {window.deleteButton(), window.closeButton(), window.table()};
+    // From 閉じる on through the chart's controls above the table, and back to it.
+    const QList<QWidget*> before =
+        QList<QWidget*>{window.deleteButton(), window.closeButton()} + window.chart()->focusOrder() +
+        QList<QWidget*>{window.table()};
     for (QWidget* next : before) {
         QTest::keyClick(focused(), Qt::Key_Tab);
-        QCOMPARE(focused(), next);
+        QCOMPARE(focused(), next->focusProxy() ? next->focusProxy() : next);
     }
     typeIntoCurrentCell(QStringLiteral("59"));
     QTRY_VERIFY(window.undoButton()->isEnabled());
-    const QList<QWidget*> after = {window.deleteButton(), window.undoButton(), window.closeButton(),
-                                   window.table()};
+    const QList<QWidget*> after =
+        QList<QWidget*>{window.deleteButton(), window.undoButton(), window.closeButton()} +
+        window.chart()->focusOrder() + QList<QWidget*>{window.table()};
     for (QWidget* next : after) {
         QTest::keyClick(focused(), Qt::Key_Tab);
-        QCOMPARE(focused(), next);
+        QCOMPARE(focused(), next->focusProxy() ? next->focusProxy() : next);
     }
     // Screen readers name each control.
     const QList<QPair<QWidget*, QString>> names = {{window.table(), QStringLiteral("記録の一覧")},
@@ -241,7 +246,8 @@ void TestHistoryWindow::rowsNewestFirst()
     HistoryWindow& window = open(kYesterday + "stray,\x82\xa0\r\n" + kToday);
     const HistoryModel& model = *window.model();
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(window.splitter()->indexOf(window.table()), 0);
+    QCOMPARE(window.splitter()->indexOf(window.chart()), 0);
+    QCOMPARE(window.splitter()->indexOf(window.table()), 1);
     const QStringList newest = {"2011/10/15", "06:58", "170", "60", "20.761", "普通体重"};
     for (int column = 0; column < HistoryModel::ColumnCount; ++column)
         QCOMPARE(model.index(0, column).data().toString(), newest[column]);

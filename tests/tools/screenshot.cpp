@@ -1,23 +1,30 @@
 // Renders the real windows of the program offscreen into PNGs for the README:
-// the main window after an Add, a data error message, the About box and the
-// history of a few weeks.
+// the main window after an Add, a data error message, the About box, the
+// history of a few weeks, and the history window's chart over a year with a goal.
 // Usage: brelvik-screenshot <folder> <sample promotion text page>
 #include "Bmi.h"
 #include "CAboutDlg.h"
+#include "Bmi.h"
 #include "CbrelvikDlg.h"
 #include "Clock.h"
 #include "ControlIds.h"
+#include "HistoryChart.h"
 #include "HistoryWindow.h"
+#include "LogRecord.h"
 #include "LogFolderFixture.h"
 #include "MessageBox.h"
 #include "PromoPagesFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -28,12 +35,36 @@ bool save(QWidget& window, const QDir& folder, const QString& name)
     return window.grab().save(folder.filePath(name));
 }
 
+// A year up to 21 December 2026, most days weighed, slowly losing from 68 kg
+// with the day-to-day wobble of water and salt.
+QByteArray yearOfRecords()
+{
+    QByteArray log;
+    const QDate last(2026, 12, 21);
+    qint64 sequence = 0;
+    for (int i = 365; i >= 0; --i) {
+        if ((i * 37) % 11 == 3)
+            continue; // a day not weighed
+        const QDate day = last.addDays(-i);
+        const double trend = 68 - 4.5 * (365 - i) / 365.0;
+        const double weight = std::round((trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
+        const QByteArray kg = QByteArray::number(weight, 'f', 1);
+        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), 170)).toLatin1();
+        log += RecordText(++sequence, QDateTime(day, QTime(7, 10 - i % 9)), "170", kg, bmi);
+    }
+    return log;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The goal weight is a setting: kept in a scratch config folder, not the
+    // user's, set before the first window reads it.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication::setApplicationName(QStringLiteral("brelvik"));
     QApplication::setFont(TemplateDialog::dialogFont());
     if (argc < 3)
@@ -83,5 +114,11 @@ int main(int argc, char** argv)
     log.writeLog(weeks);
     HistoryWindow history(log.logPath(), &dlg);
     ok = save(history, folder, QStringLiteral("history.png")) && ok;
+    history.hide();
+
+    log.writeLog(yearOfRecords());
+    HistoryWindow year(log.logPath(), &dlg);
+    year.chart()->goalBox()->setValue(62);
+    ok = save(year, folder, QStringLiteral("history-window.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,41 @@
+#include "BenchLogs.h"
+
+#include "LogRecord.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+QTemporaryDir& BenchLogs::folder()
+{
+    static QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+    return dir;
+}
+
+QString BenchLogs::logOf(qint64 count, bool wandering)
+{
+    static std::map<std::pair<qint64, bool>, QString> made;
+    auto found = made.find({count, wandering});
+    if (found != made.end())
+        return found->second;
+    const QString path =
+        folder().filePath(QStringLiteral("log-%1%2.csv").arg(count).arg(wandering ? "-wandering" : ""));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    const QDateTime firstDay(QDate(1990, 1, 1), QTime(7, 5));
+    QByteArray chunk;
+    for (qint64 i = 0; i < count; ++i) {
+        const QByteArray weight = wandering ? QByteArray::number(wanderingKg(i), 'f', 1) : QByteArray("60.5");
+        chunk += RecordText(i + 1, firstDay.addDays(i), "170", weight, "20.934");
+        if (chunk.size() > (1 << 20) || i + 1 == count) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.close();
+    return made.emplace(std::make_pair(count, wandering), path).first->second;
+}

@@ -1,0 +1,199 @@
+// The history chart on logs of growing length, each beside the same on a
+// one-record log in the same run:
+// - the chart alone, from its points to its first paint, and the repaint
+//   after a wheel zoom;
+// - the history window with the chart, from opening the log file to the first
+//   paint of both chart and table, beside reading and parsing the log alone;
+//   and the window's repaint after a wheel zoom.
+// Runs in one process on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise. The logs are made in a temporary folder under the working
+// directory, so run it on a real disk.
+#include "BenchLogs.h"
+#include "HistoryChart.h"
+#include "HistoryPoints.h"
+#include "HistoryWindow.h"
+#include "LogHistory.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The points of BenchLogs::logOf(count, true), without the file.
+const QList<WeightPoint>& pointsOf(qint64 count)
+{
+    static std::map<qint64, QList<WeightPoint>> made;
+    auto found = made.find(count);
+    if (found != made.end())
+        return found->second;
+    QList<WeightPoint> points;
+    points.reserve(count);
+    const QDate first(1990, 1, 1);
+    for (qint64 i = 0; i < count; ++i)
+        points.append({first.addDays(i), QTime(7, 5), BenchLogs::wanderingKg(i), 170, i});
+    return made.emplace(count, std::move(points)).first->second;
+}
+
+// Notes the first paint of a widget.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(QWidget* watched)
+        : QObject(watched)
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A widget being opened, and when it counts as open.
+struct Opened {
+    std::unique_ptr<QWidget> widget;
+    std::function<bool()> done;
+};
+
+// Times each iteration from open() to done() with the widget shown; the
+// widget goes away outside the time.
+void timeOpening(benchmark::State& state, const std::function<Opened()>& open)
+{
+    for (auto _ : state) {
+        Opened opened = open();
+        opened.widget->show();
+        while (!opened.done())
+            QCoreApplication::processEvents();
+        state.PauseTiming();
+        opened.widget.reset();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = double(state.range(0));
+}
+
+void BM_ChartFirstPaint(benchmark::State& state)
+{
+    const QList<WeightPoint>& points = pointsOf(state.range(0));
+    timeOpening(state, [&] {
+        auto chart = std::make_unique<HistoryChart>();
+        const PaintSeen* seen = new PaintSeen(chart->chart());
+        chart->resize(900, 500);
+        chart->setPoints(points);
+        return Opened{std::move(chart), [seen] { return seen->painted; }};
+    });
+}
+
+// A wheel step in, then one out, each repainted at once: the range stays put
+// across iterations.
+void timeZoom(benchmark::State& state, WeightChart* plot)
+{
+    QCoreApplication::processEvents();
+    const QPointF at = plot->axisRect()->center();
+    int step = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, plot->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        step = -step;
+    }
+    state.counters["records"] = double(state.range(0));
+}
+
+void BM_ChartZoomRepaint(benchmark::State& state)
+{
+    HistoryChart chart;
+    chart.resize(900, 500);
+    chart.setPoints(pointsOf(state.range(0)));
+    chart.show();
+    timeZoom(state, chart.chart());
+}
+
+// The floor for a long log: reading it whole and parsing every record, as the
+// window's table and chart need.
+void BM_ReadAndParse(benchmark::State& state)
+{
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    for (auto _ : state) {
+        LogHistory history(path);
+        history.read();
+        qsizetype records = 0;
+        for (qsizetype row = 0; row < history.rowCount(); ++row)
+            records += history.record(row).has_value();
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["records"] = double(state.range(0));
+}
+
+void BM_WindowFirstPaint(benchmark::State& state)
+{
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    timeOpening(state, [&] {
+        auto window = std::make_unique<HistoryWindow>(path);
+        const PaintSeen* chart = new PaintSeen(window->chart()->chart());
+        const PaintSeen* table = new PaintSeen(window->table()->viewport());
+        return Opened{std::move(window), [chart, table] { return chart->painted && table->painted; }};
+    });
+}
+
+// The same window until the whole log is in the chart, which happens right
+// after the first paint when the log reaches back further than the opening
+// view needs.
+void BM_WindowWholeLog(benchmark::State& state)
+{
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    timeOpening(state, [&] {
+        auto window = std::make_unique<HistoryWindow>(path);
+        const WeightChart* chart = window->chart()->chart();
+        const qsizetype records = state.range(0);
+        return Opened{std::move(window), [chart, records] { return chart->trend().points().size() == records; }};
+    });
+}
+
+void BM_WindowZoomRepaint(benchmark::State& state)
+{
+    HistoryWindow window(BenchLogs::logOf(state.range(0), true));
+    window.show();
+    timeZoom(state, window.chart()->chart());
+}
+
+} // namespace
+
+BENCHMARK(BM_ChartFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Ten records already fill the table's rows in view and put dots across the chart.
+BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowWholeLog)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    {
+        // Fonts, styles and the plot's first layout are loaded once per process:
+        // not the cost of any one log.
+        HistoryWindow warmUp(BenchLogs::logOf(1, true));
+        warmUp.show();
+        QCoreApplication::processEvents();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,147 @@
+#include "HistoryPoints.h"
+
+#include "NumberCheck.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// The number text holds when it is written the plain way the program writes
+// numbers, digits with at most one full stop between them; none otherwise.
+// For such a text strtod, and so the Add's number check, reads exactly this
+// correctly rounded value.
+std::optional<double> plainNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.front() == '.' || text.back() == '.')
+        return std::nullopt;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The digits of text[from, from + count), -1 when one is not a digit.
+int digitsAt(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+double heightOf(QByteArrayView text)
+{
+    if (const std::optional<double> plain = plainNumber(text))
+        return *plain;
+    const QString height = QString::fromLatin1(text);
+    return CheckNumber(height) == NumberOk ? ReadNumber(height) : 0;
+}
+
+enum class Plain { Point, NoRecord, Unsure };
+
+// A line in the exact form the program writes, read without making a text of
+// any field: a log of years opens with its chart at once. Whatever it is unsure
+// of goes to the reader's own parse, so both always agree.
+Plain readPlain(QByteArrayView line, qsizetype row, WeightPoint& point)
+{
+    QByteArrayView fields[7];
+    qsizetype start = 0;
+    for (int i = 0; i < 6; ++i) {
+        const void* comma = std::memchr(line.data() + start, ',', size_t(line.size() - start));
+        if (!comma)
+            return Plain::Unsure;
+        const qsizetype at = static_cast<const char*>(comma) - line.data();
+        fields[i] = line.sliced(start, at - start);
+        start = at + 1;
+    }
+    fields[6] = line.sliced(start);
+    if (!fields[0].isEmpty() || fields[1].isEmpty() || fields[6].contains(','))
+        return Plain::Unsure;
+    for (const char c : fields[1]) {
+        if (c < '0' || c > '9')
+            return Plain::Unsure;
+    }
+    const QByteArrayView date = fields[2];
+    const QByteArrayView time = fields[3];
+    if (date.size() != 10 || date[4] != '_' || date[7] != '_' || time.size() != 5 || time[2] != ':')
+        return Plain::Unsure;
+    const int year = digitsAt(date, 0, 4);
+    const int month = digitsAt(date, 5, 2);
+    const int day = digitsAt(date, 8, 2);
+    const int hour = digitsAt(time, 0, 2);
+    const int minute = digitsAt(time, 3, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0)
+        return Plain::Unsure;
+    const std::optional<double> weight = plainNumber(fields[5]);
+    if (!weight)
+        return Plain::Unsure;
+    point.date = QDate(year, month, day);
+    point.time = QTime(hour, minute);
+    const float weightKg = ToSingle(*weight);
+    if (!point.date.isValid() || !point.time.isValid() || !(weightKg > 0))
+        return Plain::NoRecord;
+    point.weightKg = weightKg;
+    point.heightCm = heightOf(fields[4]);
+    point.row = row;
+    return Plain::Point;
+}
+
+std::optional<WeightPoint> pointOf(const LogHistory& history, qsizetype row)
+{
+    WeightPoint point;
+    switch (readPlain(history.lineBytes(row), row, point)) {
+    case Plain::Point:
+        return point;
+    case Plain::NoRecord:
+        return std::nullopt;
+    case Plain::Unsure:
+        break;
+    }
+    if (const std::optional<LogHistory::Record> r = history.record(row))
+        return WeightPoint{r->day, r->at, double(r->weightKg), heightOf(r->height), row};
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from)
+{
+    QList<WeightPoint> points;
+    points.reserve(history.rowCount() - from);
+    for (qsizetype row = from; row < history.rowCount(); ++row) {
+        if (const std::optional<WeightPoint> point = pointOf(history, row))
+            points.append(*point);
+    }
+    return points;
+}
+
+qsizetype RecentRowsStart(const LogHistory& history, int days)
+{
+    QDate latest;
+    for (qsizetype row = history.rowCount() - 1; row >= 0; --row) {
+        const std::optional<WeightPoint> point = pointOf(history, row);
+        if (!point)
+            continue;
+        if (!latest.isValid() || point->date > latest)
+            latest = point->date;
+        else if (point->date.daysTo(latest) > days)
+            return row + 1;
+    }
+    return 0;
+}

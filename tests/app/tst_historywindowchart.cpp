@@ -1,0 +1,220 @@
+#include "HistoryChart.h"
+#include "HistoryModel.h"
+#include "HistoryWindow.h"
+#include "LogFolderFixture.h"
+#include "LogRecord.h"
+
+#include <QDoubleSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+// The chart in the history window: it and the table show the same rows and
+// follow each other, and a change of the log is drawn at once.
+
+namespace {
+
+const QDate kFirst(2026, 9, 1);
+
+// 100 daily records from kFirst, weights 60.0, 60.1, ... 69.9, with a stray
+// line after the 50th record (log row 50).
+QByteArray hundredDays()
+{
+    QByteArray log;
+    for (int i = 0; i < 100; ++i) {
+        if (i == 50)
+            log += "stray line\r\n";
+        const QByteArray weight = QByteArray::number(60 + i * 0.1, 'f', 1);
+        log += RecordText(i + 1, QDateTime(kFirst.addDays(i), QTime(7, 0)), "170", weight, "21.000");
+    }
+    return log;
+}
+
+} // namespace
+
+class TestHistoryWindowChart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void chartAboveTableOnLatestRecord();
+    void clickOnDotSelectsItsRow();
+    void currentRowMarksItsDot();
+    void changesAreDrawnAtOnce();
+    void goalKeptAcrossReopening();
+    void olderRecordsFollowTheFirstPaint_data();
+    void olderRecordsFollowTheFirstPaint();
+
+private:
+    HistoryWindow& open();
+    WeightChart* chart() const { return m_window->chart()->chart(); }
+    qsizetype currentLogRow() const { return m_window->model()->logRow(m_window->table()->currentIndex().row()); }
+
+    QTemporaryDir m_config;
+    std::unique_ptr<LogFolderFixture> m_folder;
+    std::unique_ptr<HistoryWindow> m_window;
+};
+
+void TestHistoryWindowChart::initTestCase()
+{
+    // Before the first QSettings: the goal goes into this folder, not the user's.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+void TestHistoryWindowChart::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+HistoryWindow& TestHistoryWindowChart::open()
+{
+    if (!m_folder)
+        m_folder = std::make_unique<LogFolderFixture>(hundredDays());
+    m_window = std::make_unique<HistoryWindow>(m_folder->logPath(), nullptr, 100);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the history window was never shown");
+    chart()->replot();
+    return *m_window;
+}
+
+void TestHistoryWindowChart::chartAboveTableOnLatestRecord()
+{
+    HistoryWindow& window = open();
+    QCOMPARE(window.splitter()->indexOf(window.chart()), 0);
+    QCOMPARE(window.splitter()->indexOf(window.table()), 1);
+    QVERIFY(window.chart()->height() > 150);
+    QCOMPARE(chart()->trend().points().size(), 100);
+    // The table opens on the newest row, and the chart on three months with its dot marked.
+    QCOMPARE(currentLogRow(), 100);
+    QCOMPARE(chart()->markedRow(), 100);
+    QCOMPARE(chart()->lastShownDate(), kFirst.addDays(99));
+    QCOMPARE(chart()->firstShownDate(), kFirst.addDays(100).addMonths(-3));
+}
+
+void TestHistoryWindowChart::clickOnDotSelectsItsRow()
+{
+    HistoryWindow& window = open();
+    // The 81st record is log row 81, behind the stray line.
+    const qsizetype index = 80;
+    QCOMPARE(chart()->trend().points()[index].row, 81);
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->pixelOf(index).toPoint());
+    QCOMPARE(currentLogRow(), 81);
+    QCOMPARE(window.model()->index(window.table()->currentIndex().row(), HistoryModel::DateColumn).data().toString(),
+             kFirst.addDays(80).toString(u"yyyy/MM/dd"));
+    QCOMPARE(chart()->markedRow(), 81);
+}
+
+void TestHistoryWindowChart::currentRowMarksItsDot()
+{
+    HistoryWindow& window = open();
+    QTableView* table = window.table();
+    // Down from the newest row: the dot of the row before.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(chart()->markedRow(), 99);
+    // An old row out of view: its dot is brought into view, the span kept.
+    const double span = chart()->xAxis->range().size();
+    window.selectLogRow(3);
+    QCOMPARE(chart()->markedRow(), 3);
+    QVERIFY(chart()->xAxis->range().contains(WeightChart::keyOf(kFirst.addDays(3), QTime(7, 0))));
+    QCOMPARE(chart()->xAxis->range().size(), span);
+    // The stray line has no dot.
+    window.selectLogRow(50);
+    QCOMPARE(chart()->markedRow(), -1);
+}
+
+void TestHistoryWindowChart::changesAreDrawnAtOnce()
+{
+    HistoryWindow& window = open();
+    QTest::mouseClick(window.chart()->rangeButton(WeightChart::Range::Month), Qt::LeftButton);
+    const QCPRange shown = chart()->xAxis->range();
+    const QString before = window.chart()->summaryText();
+
+    // A correction of the newest weight: its dot, the trend and the summary follow; the range stays.
+    QCOMPARE(window.model()->correct(0, LogHistory::Field::Weight, QStringLiteral("50")), DataErrorKind::None);
+    QCOMPARE(chart()->trend().points().constLast().weightKg, 50.0);
+    QVERIFY(window.chart()->summaryText() != before);
+    QCOMPARE(chart()->xAxis->range(), shown);
+    QCOMPARE(chart()->markedRow(), 100);
+
+    // A deletion of the stray line: the rows behind it move up by one, dots included.
+    window.selectLogRow(50);
+    window.model()->remove(window.model()->viewRow(50));
+    QCOMPARE(chart()->trend().points().size(), 100);
+    QCOMPARE(chart()->trend().points()[50].row, 50);
+    QCOMPARE(chart()->trend().points().constLast().row, 99);
+    // Taken back: the dots' rows are as before.
+    window.model()->undo();
+    QCOMPARE(chart()->trend().points()[50].row, 51);
+}
+
+void TestHistoryWindowChart::goalKeptAcrossReopening()
+{
+    open().chart()->goalBox()->setValue(62);
+    QVERIFY(m_window->chart()->summaryText().contains(QStringLiteral("目標まで")));
+    m_window.reset();
+    HistoryWindow& window = open();
+    QCOMPARE(window.chart()->goalBox()->value(), 62.0);
+    QCOMPARE(chart()->accessibleDescription(), window.chart()->summaryText());
+    window.chart()->goalBox()->setValue(0);
+}
+
+void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint_data()
+{
+    QTest::addColumn<bool>("misplaced"); // day 700 written first, out of date order
+    QTest::addColumn<qsizetype>("opening");
+
+    QTest::newRow("in date order") << false << qsizetype(458);
+    QTest::newRow("one record out of order") << true << qsizetype(457);
+}
+
+void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint()
+{
+    QFETCH(bool, misplaced);
+    QFETCH(qsizetype, opening);
+
+    // Two years of records, from 70 kg down to 60.
+    const QDate first(2025, 1, 1);
+    auto record = [&](int day) {
+        const QByteArray kg = QByteArray::number(70 - day / 73.0, 'f', 1);
+        return RecordText(day + 1, QDateTime(first.addDays(day), QTime(7, 0)), "170", kg, "22.000");
+    };
+    QByteArray log = misplaced ? record(700) : QByteArray();
+    for (int day = 0; day < 730; ++day) {
+        if (!misplaced || day != 700)
+            log += record(day);
+    }
+    m_folder = std::make_unique<LogFolderFixture>(log);
+    m_window = std::make_unique<HistoryWindow>(m_folder->logPath(), nullptr, 100);
+    // Before the first paint: the 3 months shown and the year before them,
+    // read back from the end of the log.
+    QCOMPARE(chart()->trend().points().size(), opening);
+    const double latest = chart()->trend().days().constLast().trendKg;
+    const QString summary = m_window->chart()->summaryText();
+    const QCPRange shown = chart()->xAxis->range();
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(chart()->trend().points().size(), 730);
+    QCOMPARE(chart()->xAxis->range(), shown);
+    QCOMPARE(chart()->markedRow(), 729);
+    QCOMPARE(chart()->trend().days().constFirst().date, first);
+    // In date order, whatever the file's.
+    QCOMPARE(chart()->trend().points()[700].row, misplaced ? 0 : 700);
+    if (!misplaced) {
+        // The year before the view has settled the trend: nothing shown changes.
+        QVERIFY(std::fabs(chart()->trend().days().constLast().trendKg - latest) < 1e-9);
+        QCOMPARE(m_window->chart()->summaryText(), summary);
+    }
+}
+
+QTEST_MAIN(TestHistoryWindowChart)
+#include "tst_historywindowchart.moc"

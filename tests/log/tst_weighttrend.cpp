@@ -1,0 +1,310 @@
+#include "BmiBands.h"
+#include "BmiClass.h"
+#include "HistoryPoints.h"
+#include "NumberCheck.h"
+#include "TestFiles.h"
+#include "TrendSummary.h"
+#include "WeightTrend.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+// The numbers the history chart draws: the trend, the summary line under it
+// and the BMI bands behind it. All plain values, no window.
+
+namespace {
+
+const QDate kStart(2026, 1, 1);
+
+struct Rec {
+    int day; // days after kStart
+    double kg;
+};
+
+QList<WeightPoint> pointsOf(const QList<Rec>& recs)
+{
+    QList<WeightPoint> points;
+    for (const Rec& r : recs)
+        points.append({kStart.addDays(r.day), QTime(7, 0), r.kg, 170, points.size()});
+    return points;
+}
+
+// Daily records for days [0, count) with weight first + perDay * day.
+QList<Rec> line(int count, double first, double perDay)
+{
+    QList<Rec> recs;
+    for (int d = 0; d < count; ++d)
+        recs.append({d, first + perDay * d});
+    return recs;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Rec>)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class TestWeightTrend : public QObject
+{
+    Q_OBJECT
+private slots:
+    void trend_data();
+    void trend();
+    void outOfOrderAndUnreadableRecords();
+    void summary_data();
+    void summary();
+    void bands_data();
+    void bands();
+    void pointsOfALog();
+    void pointsAgreeWithTheReader_data();
+    void pointsAgreeWithTheReader();
+};
+
+void TestWeightTrend::trend_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<QList<double>>("daily"); // the trend at the end of each day with a record
+
+    QTest::newRow("single record") << QList<Rec>{{0, 60.4}} << QList<double>{60.4};
+    QTest::newRow("next day moves a tenth") << QList<Rec>{{0, 60}, {1, 70}} << QList<double>{60, 61};
+    QTest::newRow("gap of 3 days moves 1 - 0.9^3")
+        << QList<Rec>{{0, 60}, {3, 70}} << QList<double>{60, 60 + 0.271 * 10};
+    QTest::newRow("gap of 40 days nearly catches up")
+        << QList<Rec>{{0, 60}, {40, 70}} << QList<double>{60, 60 + (1 - std::pow(0.9, 40)) * 10};
+    QTest::newRow("flat") << line(5, 58, 0) << QList<double>{58, 58, 58, 58, 58};
+    QTest::newRow("two records on a day count as their mean")
+        << QList<Rec>{{0, 60}, {1, 70}, {1, 72}, {2, 61.1}} << QList<double>{60, 61.1, 61.1};
+    QTest::newRow("first day's records averaged") << QList<Rec>{{0, 60}, {0, 62}} << QList<double>{61};
+}
+
+void TestWeightTrend::trend()
+{
+    QFETCH(QList<Rec>, recs);
+    QFETCH(QList<double>, daily);
+
+    const WeightTrend t(pointsOf(recs));
+    QCOMPARE(t.days().size(), daily.size());
+    for (qsizetype i = 0; i < daily.size(); ++i) {
+        QVERIFY2(std::fabs(t.days()[i].trendKg - daily[i]) < 1e-9, qPrintable(QString::number(i)));
+        QCOMPARE(*t.trendOn(t.days()[i].date), t.days()[i].trendKg);
+    }
+    QCOMPARE(t.trendOn(kStart.addDays(-1)), std::nullopt);
+    QCOMPARE(*t.trendOn(kStart.addDays(1000)), t.days().constLast().trendKg);
+    // Every record's trend is its day's.
+    for (qsizetype i = 0; i < t.points().size(); ++i)
+        QCOMPARE(t.trendAtPoint(i), *t.trendOn(t.points()[i].date));
+}
+
+void TestWeightTrend::outOfOrderAndUnreadableRecords()
+{
+    QList<WeightPoint> points = pointsOf({{3, 70}, {0, 60}, {1, 65}});
+    points[2].time = QTime(21, 0);
+    points.append({kStart.addDays(1), QTime(6, 0), 64, 171, 3}); // earlier the same day
+    points.append({QDate(), QTime(7, 0), 99, 170, 4}); // date that does not read
+    points.append({kStart.addDays(2), QTime(7, 0), 0, 170, 5}); // weight 0
+    points.append({kStart.addDays(2), QTime(7, 0), std::numeric_limits<double>::quiet_NaN(), 170, 6});
+    points.append({kStart.addDays(2), QTime(7, 0), -3, 170, 7});
+    points.append({kStart.addDays(4), QTime(), 71, 0, 8}); // time and height that do not read: still drawn
+
+    const WeightTrend t(points);
+    QList<qsizetype> rows;
+    for (const WeightPoint& p : t.points())
+        rows << p.row;
+    QCOMPARE(rows, (QList<qsizetype>{1, 3, 2, 0, 8}));
+    QCOMPARE(t.days().size(), 4);
+    QCOMPARE(t.days()[1].meanKg, 64.5);
+    QCOMPARE(t.days()[1].firstPoint, 1);
+    const double day1 = 60 + 0.1 * 4.5;
+    const double day3 = day1 + 0.19 * (70 - day1);
+    QVERIFY(std::fabs(t.days()[2].trendKg - day3) < 1e-9);
+    // The latest record has no height: the bands take the one before.
+    QCOMPARE(t.latestHeightCm(), 170.0);
+    QCOMPARE(WeightTrend(pointsOf({})).latestHeightCm(), 0.0);
+}
+
+void TestWeightTrend::summary_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<std::optional<double>>("goal");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("month");
+
+    const QList<Rec> losing = line(61, 70, -0.05); // trend 67.45 on 2 March, -0.35 kg a week
+    QTest::newRow("no records") << QList<Rec>{} << std::optional<double>() << u"記録がありません"_qs << QDate();
+    QTest::newRow("no records, goal")
+        << QList<Rec>{} << std::optional<double>(60) << u"記録がありません"_qs << QDate();
+    QTest::newRow("single record") << QList<Rec>{{0, 60.4}} << std::optional<double>()
+                                   << u"トレンド 60.4 kg"_qs << QDate();
+    QTest::newRow("single record, goal below: no pace yet")
+        << QList<Rec>{{0, 60.4}} << std::optional<double>(58) << u"トレンド 60.4 kg　目標まで −2.4 kg"_qs
+        << QDate();
+    QTest::newRow("flat, goal below: never reached")
+        << line(40, 60, 0) << std::optional<double>(58)
+        << u"トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　1週あたり ±0.0 kg　目標まで −2.0 kg"_qs << QDate();
+    QTest::newRow("losing, goal below: month reached")
+        << losing << std::optional<double>(65)
+        << u"トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　1週あたり −0.3 kg　目標まで −2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << QDate(2026, 4, 1);
+    QTest::newRow("gaining, goal above: month reached")
+        << line(61, 50, 0.05) << std::optional<double>(55)
+        << u"トレンド 52.6 kg　7日で +0.3 kg　30日で +1.5 kg　1週あたり +0.3 kg　目標まで +2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << QDate(2026, 4, 1);
+    QTest::newRow("losing, goal above: moving away")
+        << losing << std::optional<double>(75)
+        << u"トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　1週あたり −0.3 kg　目標まで +7.6 kg（いまは遠ざかっています）"_qs
+        << QDate();
+    QTest::newRow("goal within 0.05 kg: reached")
+        << line(40, 60, 0) << std::optional<double>(60.04)
+        << u"トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　1週あたり ±0.0 kg　目標体重に届きました"_qs << QDate();
+    QTest::newRow("10 days: the rate is the 7-day change")
+        << line(10, 60, 0.1) << std::optional<double>()
+        << u"トレンド 60.3 kg　7日で +0.3 kg　1週あたり +0.3 kg"_qs << QDate();
+    QTest::newRow("gap: changes span the gap")
+        << QList<Rec>{{0, 60}, {40, 70}} << std::optional<double>(80)
+        << u"トレンド 69.9 kg　7日で +9.9 kg　30日で +9.9 kg　1週あたり +2.3 kg　目標まで +10.1 kg（このペースで 2026年3月ごろ）"_qs
+        << QDate(2026, 3, 1);
+}
+
+void TestWeightTrend::summary()
+{
+    QFETCH(QList<Rec>, recs);
+    QFETCH(std::optional<double>, goal);
+    QFETCH(QString, text);
+    QFETCH(QDate, month);
+
+    const TrendSummary s = TrendSummary::of(WeightTrend(pointsOf(recs)), goal);
+    QCOMPARE(s.text(), text);
+    QCOMPARE(s.goalMonth.value_or(QDate()), month);
+}
+
+void TestWeightTrend::bands_data()
+{
+    QTest::addColumn<double>("heightCm");
+    QTest::addColumn<QList<double>>("boundsKg"); // the five bounds between the six classes
+    QTest::addColumn<double>("standardKg");
+
+    QTest::newRow("170 cm") << 170.0 << QList<double>{53.465, 72.25, 86.7, 101.15, 115.6} << 63.58;
+    QTest::newRow("150 cm") << 150.0 << QList<double>{41.625, 56.25, 67.5, 78.75, 90} << 49.5;
+    QTest::newRow("200 cm") << 200.0 << QList<double>{74, 100, 120, 140, 160} << 88.0;
+}
+
+void TestWeightTrend::bands()
+{
+    QFETCH(double, heightCm);
+    QFETCH(QList<double>, boundsKg);
+    QFETCH(double, standardKg);
+
+    const QList<BmiBand> bands = BmiBandsForHeight(heightCm);
+    const QStringList names{u"低体重"_qs, u"普通体重"_qs, u"肥満（1度）"_qs, u"肥満（2度）"_qs,
+                            u"肥満（3度）"_qs, u"肥満（4度）"_qs};
+    const QList<double> bmis{18.5, 25, 30, 35, 40};
+    QCOMPARE(bands.size(), 6);
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        QCOMPARE(bands[i].name, names[i]);
+        const double lowerKg = i == 0 ? 0 : boundsKg[i - 1];
+        QVERIFY2(std::fabs(bands[i].lowerKg - lowerKg) < 1e-9, qPrintable(names[i]));
+        QCOMPARE(bands[i].lowerBmi, i == 0 ? 0 : bmis[i - 1]);
+        if (i + 1 < bands.size()) {
+            QVERIFY2(std::fabs(bands[i].upperKg - boundsKg[i]) < 1e-9, qPrintable(names[i]));
+            QCOMPARE(bands[i].upperBmi, bmis[i]);
+        } else {
+            QVERIFY(std::isinf(bands[i].upperKg));
+        }
+    }
+    // Each band is the class the table's 判定 gives for its own BMIs.
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        QCOMPARE(ClassifyBmi(bands[i].lowerBmi), BmiClass(i));
+        if (i + 1 < bands.size())
+            QCOMPARE(ClassifyBmi(std::nextafter(bands[i].upperBmi, 0.0)), BmiClass(i));
+    }
+    QVERIFY(std::fabs(StandardWeightKg(heightCm) - standardKg) < 1e-9);
+}
+
+void TestWeightTrend::pointsOfALog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    writeBytes(path, ",3,2026_03_05,07:00,170,61,21.107\r\n"
+                     "\r\n"
+                     ",1,2026_03_03,07:10,\x82\x50\x82\x56\x82\x4f,60,20.761\r\n"
+                     ",2,2026_03_31,07:00,170,0,0.000\r\n"
+                     ",4,2026_02_30,07:00,170,62,21.453\r\n"
+                     ",5,2026_03_04,7:5,170,62,21.453\r\n"
+                     ",6,2026_03_04,06:50,169.5,60.5,21.059\n"
+                     ",7,2026_03_04,21:00,abc,61.5,21.280");
+    LogHistory history(path);
+    history.read();
+    const QList<WeightPoint> points = HistoryPoints(history);
+    QList<qsizetype> rows;
+    for (const WeightPoint& p : points)
+        rows << p.row;
+    QCOMPARE(rows, (QList<qsizetype>{0, 2, 6, 7}));
+    QCOMPARE(points[0].heightCm, 170.0);
+    QCOMPARE(points[1].heightCm, 0.0); // typed in CP932 digits: no number
+    QCOMPARE(points[2].heightCm, 169.5);
+    QCOMPARE(points[2].time, QTime(6, 50));
+    QCOMPARE(points[3].heightCm, 0.0);
+    QCOMPARE(points[2].weightKg, 60.5);
+
+    // Taken in date order: 3 March, then the two on 4 March as one day, then 5 March.
+    const WeightTrend t(points);
+    QCOMPARE(t.days().size(), 3);
+    QCOMPARE(t.days()[1].meanKg, 61.0);
+    QCOMPARE(t.points()[1].row, 6);
+    QCOMPARE(t.points()[2].row, 7);
+    QCOMPARE(t.latestHeightCm(), 170.0);
+}
+
+void TestWeightTrend::pointsAgreeWithTheReader_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    const QByteArray front = ",1,2026_03_04,07:00,";
+    for (const char* weight : {"60", "60.4", "060.40", "0", "0.0", "60.", ".5", "6e1", " 60", "+60", "-1", "60.4x",
+                               "1.5.1", "", "0.0000000000000000000000000000000000000000001",
+                               "99999999999999999999999999999999999999999"})
+        QTest::newRow(qPrintable(QStringLiteral("weight '%1'").arg(QLatin1String(weight))))
+            << front + "170," + weight + ",20.761";
+    for (const char* height : {"170", "169.5", "", "abc", "1.7e2", " 170", "\x82\x50\x82\x56\x82\x4f"})
+        QTest::newRow(qPrintable(QStringLiteral("height '%1'").arg(QString::fromLatin1(height))))
+            << front + height + ",60,20.761";
+    QTest::newRow("BMI not a number") << front + "170,60,x";
+    QTest::newRow("eight fields") << front + "170,60,20.761,";
+    QTest::newRow("six fields") << front + "170,60";
+    QTest::newRow("first field") << QByteArray("x") + front + "170,60,20.761";
+    QTest::newRow("negative sequence") << QByteArray(",-3,2026_03_04,07:00,170,60,20.761");
+    QTest::newRow("no sequence") << QByteArray(",,2026_03_04,07:00,170,60,20.761");
+    QTest::newRow("no such day") << QByteArray(",1,2026_02_30,07:00,170,60,20.761");
+    QTest::newRow("leap day") << QByteArray(",1,2024_02_29,07:00,170,60,20.761");
+    QTest::newRow("no such time") << QByteArray(",1,2026_03_04,24:00,170,60,20.761");
+    QTest::newRow("short time") << QByteArray(",1,2026_03_04,7:00,170,60,20.761");
+}
+
+void TestWeightTrend::pointsAgreeWithTheReader()
+{
+    QFETCH(QByteArray, line);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    writeBytes(path, line + "\r\n");
+    LogHistory history(path);
+    history.read();
+    const QList<WeightPoint> points = HistoryPoints(history);
+    const std::optional<LogHistory::Record> r = history.record(0);
+    QCOMPARE(points.size(), r ? 1 : 0);
+    if (!r)
+        return;
+    QCOMPARE(points[0].date, r->day);
+    QCOMPARE(points[0].time, r->at);
+    QCOMPARE(points[0].weightKg, double(r->weightKg));
+    const QString height = QString::fromLatin1(r->height);
+    QCOMPARE(points[0].heightCm, CheckNumber(height) == NumberOk ? ReadNumber(height) : 0.0);
+    QCOMPARE(points[0].row, 0);
+}
+
+QTEST_APPLESS_MAIN(TestWeightTrend)
+#include "tst_weighttrend.moc"
