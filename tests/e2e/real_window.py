@@ -138,9 +138,14 @@ def start_promo_server(root, log_path):
 def start_xvfb(log_path):
     # -displayfd: Xvfb takes a free display itself and tells its number once it
     # accepts connections.
+    # -noreset: by default the server resets whenever its last running client
+    # leaves, and drops every client still in its connection set-up. Each
+    # xdotool call here is such a last client, so a program starting at that
+    # moment would end with "could not connect to display".
     read_end, write_end = os.pipe()
     log = open(log_path, "wb")
-    xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    xvfb = start(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp"],
                  pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
     os.close(write_end)
     number = b""
