@@ -10,7 +10,8 @@
 // real X server: Xvfb :9 & DISPLAY=:9 QT_QPA_PLATFORM=xcb bench_startup.
 // The history window alone is launched the same way over logs of one record,
 // ten, a hundred years of daily records and 1,000,000 records, beside reading
-// and parsing the longest log alone, in this process.
+// and parsing the longest log alone, without a window. Those logs are made in
+// a temporary folder under the working directory, so run it on a real disk.
 // A summary with the medians and the ratios to both floors follows on stderr.
 #include "BenchLogs.h"
 
@@ -315,7 +316,7 @@ void BM_Startup(benchmark::State& state, Start start)
         args = {historyLog(start)};
         break;
     case Start::ReadAndParseMillion:
-        std::abort(); // timed in this process by BM_ReadAndParse
+        std::abort(); // no program: BM_ReadAndParse times it
     }
     // Once untimed, so that the first launch's disk and font cache misses
     // do not land on one side only.
