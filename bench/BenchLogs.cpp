@@ -1,5 +1,6 @@
 #include "BenchLogs.h"
 
+#include "LogHistory.h"
 #include "LogRecord.h"
 
 #include <QDir>
@@ -38,4 +39,14 @@ QString BenchLogs::logOf(qint64 count, bool wandering)
     }
     file.close();
     return made.emplace(std::make_pair(count, wandering), path).first->second;
+}
+
+qsizetype BenchLogs::readAndParse(const QString& path)
+{
+    LogHistory history(path);
+    history.read();
+    qsizetype records = 0;
+    for (qsizetype row = 0; row < history.rowCount(); ++row)
+        records += history.record(row).has_value();
+    return records;
 }

@@ -14,4 +14,8 @@ public:
     static QString logOf(qint64 count, bool wandering = false);
     // The weight of record i of a wandering log.
     static double wanderingKg(qint64 i) { return 58 + double((i * 7919) % 50) / 10; }
+    // Reads the log at path whole and parses every record, as the history
+    // window's table and chart need: the floor of opening a long log. Gives
+    // the number of records.
+    static qsizetype readAndParse(const QString& path);
 };

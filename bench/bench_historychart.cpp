@@ -12,7 +12,6 @@
 #include "HistoryChart.h"
 #include "HistoryPoints.h"
 #include "HistoryWindow.h"
-#include "LogHistory.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -127,14 +126,8 @@ void BM_ChartZoomRepaint(benchmark::State& state)
 void BM_ReadAndParse(benchmark::State& state)
 {
     const QString path = BenchLogs::logOf(state.range(0), true);
-    for (auto _ : state) {
-        LogHistory history(path);
-        history.read();
-        qsizetype records = 0;
-        for (qsizetype row = 0; row < history.rowCount(); ++row)
-            records += history.record(row).has_value();
-        benchmark::DoNotOptimize(records);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BenchLogs::readAndParse(path));
     state.counters["records"] = double(state.range(0));
 }
 

@@ -8,9 +8,13 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; for a
 // real X server: Xvfb :9 & DISPLAY=:9 QT_QPA_PLATFORM=xcb bench_startup.
-// The history window alone is launched the same way over a ten-year log and
-// over a log of one record.
+// The history window alone is launched the same way over logs of one record,
+// ten, a hundred years of daily records and 1,000,000 records, beside reading
+// and parsing the longest log alone, without a window. Those logs are made in
+// a temporary folder under the working directory, so run it on a real disk.
 // A summary with the medians and the ratios to both floors follows on stderr.
+#include "BenchLogs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -39,10 +43,48 @@ namespace {
 constexpr int kLaunchTimeoutMs = 20000;
 constexpr int kLogRecords = 3650;
 
-enum class Start { EmptyDialog, MainDialog, Program, HistoryOneRecord, HistoryTenYears };
+enum class Start {
+    EmptyDialog,
+    MainDialog,
+    Program,
+    HistoryOneRecord,
+    HistoryTenYears,
+    HistoryHundredYears,
+    HistoryMillion,
+    ReadAndParseMillion // not a launch: the floor of the longest log's window
+};
 
-const char* const kStartNames[] = {"empty dialog", "main dialog", "program", "history, 1 record",
-                                   "history, 3650 records"};
+const char* const kStartNames[] = {"empty dialog",
+                                   "main dialog",
+                                   "program",
+                                   "history, 1 record",
+                                   "history, 3650 records",
+                                   "history, 36500 records",
+                                   "history, 1000000 records",
+                                   "read+parse 1000000 alone"};
+
+// The history window's logs: daily records, as the chart benchmark's.
+qint64 historyRecords(Start start)
+{
+    switch (start) {
+    case Start::HistoryOneRecord:
+        return 1;
+    case Start::HistoryTenYears:
+        return 3650;
+    case Start::HistoryHundredYears:
+        return 36500;
+    case Start::HistoryMillion:
+    case Start::ReadAndParseMillion:
+        return 1000000;
+    default:
+        return 0;
+    }
+}
+
+std::string historyLog(Start start)
+{
+    return BenchLogs::logOf(historyRecords(start), true).toStdString();
+}
 
 struct Child {
     pid_t pid = -1;
@@ -162,8 +204,6 @@ Launch launchOnce(const std::string& program, const std::vector<std::string>& ar
 struct Setting {
     std::string folder;
     std::string logPath;
-    std::string oneRecordFolder;
-    std::string oneRecordLogPath;
     std::string runtimeDir;
     std::string server; // host:port
     pid_t serverPid = -1;
@@ -179,12 +219,12 @@ Setting& setting()
     return s;
 }
 
-void writeLog(const std::string& path, int records = kLogRecords)
+void writeLog(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         std::abort();
-    for (int i = 0; i < records; ++i) {
+    for (int i = 0; i < kLogRecords; ++i) {
         const int year = 2001 + i / 360;
         const int month = 1 + (i / 30) % 12;
         const int day = 1 + i % 30;
@@ -203,10 +243,10 @@ void prepareSetting()
     s.folder = folder;
     s.logPath = s.folder + "/brelvik.csv";
     writeLog(s.logPath);
-    s.oneRecordFolder = s.folder + "/one";
-    mkdir(s.oneRecordFolder.c_str(), 0700);
-    s.oneRecordLogPath = s.oneRecordFolder + "/brelvik.csv";
-    writeLog(s.oneRecordLogPath, 1);
+    // Made now, so that no launch waits for one.
+    for (const Start history : {Start::HistoryOneRecord, Start::HistoryTenYears, Start::HistoryHundredYears,
+                                Start::HistoryMillion})
+        historyLog(history);
     s.runtimeDir = s.folder + "/runtime";
     mkdir(s.runtimeDir.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", s.runtimeDir.c_str(), 0);
@@ -243,8 +283,6 @@ void clearSetting()
     if (s.serverOut >= 0)
         close(s.serverOut);
     unlink(s.logPath.c_str());
-    unlink(s.oneRecordLogPath.c_str());
-    rmdir(s.oneRecordFolder.c_str());
     rmdir(s.runtimeDir.c_str());
     rmdir(s.folder.c_str());
 }
@@ -271,12 +309,14 @@ void BM_Startup(benchmark::State& state, Start start)
         args = {s.server};
         break;
     case Start::HistoryOneRecord:
-        folder = s.oneRecordFolder;
-        program = BRELVIK_STARTUP_HISTORY;
-        break;
     case Start::HistoryTenYears:
+    case Start::HistoryHundredYears:
+    case Start::HistoryMillion:
         program = BRELVIK_STARTUP_HISTORY;
+        args = {historyLog(start)};
         break;
+    case Start::ReadAndParseMillion:
+        std::abort(); // no program: BM_ReadAndParse times it
     }
     // Once untimed, so that the first launch's disk and font cache misses
     // do not land on one side only.
@@ -302,6 +342,61 @@ void BM_Startup(benchmark::State& state, Start start)
     state.counters["peak_MiB"] = benchmark::Counter(peakSum, benchmark::Counter::kAvgIterations);
 }
 
+// Reads and parses log in a child of this process, as a window's one read at
+// opening meets fresh memory, and so that this process's peak memory, which
+// every launched program inherits in its own figure until it runs, stays
+// small. Gives the seconds it took, or a negative number when it failed.
+double readAndParseOnce(const QString& log)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const long long started = monotonicNs();
+        const bool parsed = BenchLogs::readAndParse(log) > 0;
+        const long long took = monotonicNs() - started;
+        _exit(parsed && write(fds[1], &took, sizeof took) == sizeof took ? 0 : 1);
+    }
+    close(fds[1]);
+    long long took = -1;
+    std::string out;
+    const bool ended = pid > 0 && readFrom(fds[0], out, kLaunchTimeoutMs, false);
+    close(fds[0]);
+    int status = 1;
+    if (pid > 0) {
+        if (!ended)
+            kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    if (!ended || status != 0 || out.size() != sizeof took)
+        return -1;
+    std::memcpy(&took, out.data(), sizeof took);
+    return took / 1e9;
+}
+
+// The floor of the longest log's window, timed the same way as a launch.
+void BM_ReadAndParse(benchmark::State& state, Start start)
+{
+    Setting& s = setting();
+    const QString log = QString::fromStdString(historyLog(start));
+    if (s.warmed.insert(start).second && readAndParseOnce(log) < 0) {
+        state.SkipWithError("cannot read and parse the log");
+        return;
+    }
+    Samples& samples = s.samples[start];
+    for (auto _ : state) {
+        const double seconds = readAndParseOnce(log);
+        if (seconds < 0) {
+            state.SkipWithError("cannot read and parse the log");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        samples.shownMs.push_back(seconds * 1000);
+    }
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -317,15 +412,40 @@ void printSummary()
     if (all.empty())
         return;
     std::fprintf(stderr, "\n%-26s %8s %12s %16s\n", "start-up, median", "launches", "shown (ms)", "peak RSS (MiB)");
-    for (const auto& [start, samples] : all)
-        std::fprintf(stderr, "%-26s %8zu %12.1f %16.1f\n", kStartNames[static_cast<int>(start)],
-                     samples.shownMs.size(), median(samples.shownMs), median(samples.peakMiB));
-    const auto one = all.find(Start::HistoryOneRecord);
-    const auto tenYears = all.find(Start::HistoryTenYears);
-    if (one != all.end() && tenYears != all.end() && !one->second.shownMs.empty())
-        std::fprintf(stderr, "%-26s %8s %11.2fx %15.2fx\n", "history 3650 / 1 record", "",
-                     median(tenYears->second.shownMs) / median(one->second.shownMs),
-                     median(tenYears->second.peakMiB) / median(one->second.peakMiB));
+    for (const auto& [start, samples] : all) {
+        std::fprintf(stderr, "%-26s %8zu %12.1f", kStartNames[static_cast<int>(start)], samples.shownMs.size(),
+                     median(samples.shownMs));
+        if (samples.peakMiB.empty())
+            std::fprintf(stderr, "\n");
+        else
+            std::fprintf(stderr, " %16.1f\n", median(samples.peakMiB));
+    }
+    // The history window's aims: a long log against the one-record window,
+    // and the longest against reading and parsing it plus that window.
+    const auto shownMs = [&all](Start start) {
+        const auto found = all.find(start);
+        return found == all.end() ? 0.0 : median(found->second.shownMs);
+    };
+    const double one = shownMs(Start::HistoryOneRecord);
+    struct Aim {
+        Start start;
+        const char* name;
+        double limit;
+        bool againstReadAndParse;
+    };
+    for (const Aim aim : {Aim{Start::HistoryTenYears, "history 3650 / 1 record", 1.2, false},
+                          Aim{Start::HistoryHundredYears, "history 36500 / 1 record", 1.5, false},
+                          Aim{Start::HistoryMillion, "history 1000000 / floor", 2.0, true}}) {
+        const double floor = aim.againstReadAndParse ? shownMs(Start::ReadAndParseMillion) + one : one;
+        const double shown = shownMs(aim.start);
+        if (one <= 0 || shown <= 0 || (aim.againstReadAndParse && floor <= one))
+            continue;
+        std::fprintf(stderr, "%-26s %8s %11.2fx   aim at most %.1fx: %s\n", aim.name, "", shown / floor,
+                     aim.limit, shown <= aim.limit * floor ? "met" : "MISSED");
+    }
+    if (shownMs(Start::ReadAndParseMillion) > 0 && one > 0)
+        std::fprintf(stderr, "%-26s %8s %12.1f\n", "  floor: read+parse + 1 rec", "",
+                     shownMs(Start::ReadAndParseMillion) + one);
     const auto program = all.find(Start::Program);
     if (program == all.end())
         return;
@@ -356,6 +476,13 @@ BENCHMARK_CAPTURE(BM_Startup, history_one_record, Start::HistoryOneRecord)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
 BENCHMARK_CAPTURE(BM_Startup, history_ten_years, Start::HistoryTenYears)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_Startup, history_hundred_years, Start::HistoryHundredYears)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_Startup, history_million, Start::HistoryMillion)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+// About 0.6 s each: fewer turns, still spread among the launches.
+BENCHMARK_CAPTURE(BM_ReadAndParse, million, Start::ReadAndParseMillion)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly();
 
 int main(int argc, char** argv)
 {

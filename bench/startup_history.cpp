@@ -1,5 +1,6 @@
-// The history window by itself, over brelvik.csv in the working folder, as
-// the 修正 button opens it: the log read whole, the table shown.
+// The history window by itself, as the 修正 button opens it: the log read
+// whole, the chart and the table shown.
+// Usage: startup_history [log]  (else brelvik.csv in the working folder)
 #include "CbrelvikApp.h"
 #include "ExitAfterFirstPaint.h"
 #include "HistoryWindow.h"
@@ -8,8 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    const QString log = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("brelvik.csv");
     CbrelvikApp app(argc, argv);
-    HistoryWindow window(QFileInfo(QStringLiteral("brelvik.csv")).absoluteFilePath());
+    HistoryWindow window(QFileInfo(log).absoluteFilePath());
     new ExitAfterFirstPaint(&window);
     window.show();
     return app.exec();
