@@ -167,6 +167,18 @@ void HistoryWindow::SetUpEventTable()
     });
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    // A re-read (after a refused change) clears the current row: the keyboard
+    // stays on the same line of the log, or the newest, to go on from there.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = m_table->currentIndex();
+        m_currentBeforeReset = current.isValid() ? m_model->logRow(current.row()) : -1;
+        m_columnBeforeReset = current.isValid() ? current.column() : int(HistoryModel::WeightColumn);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        const qsizetype rows = m_model->rowCount();
+        const qsizetype logRow = m_currentBeforeReset >= 0 && m_currentBeforeReset < rows ? m_currentBeforeReset : rows - 1;
+        selectViewRow(m_model->viewRow(logRow), m_columnBeforeReset);
+    });
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(m_model, signal, this, [this] { updateButtons(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });

@@ -328,6 +328,12 @@ void TestHistoryWindow::refusedWhenAnotherProgramWrote()
     // The table shows the log as it now is.
     QCOMPARE(window.model()->rowCount(), 2);
     QCOMPARE(window.model()->index(0, HistoryModel::TimeColumn).data().toString(), QStringLiteral("06:58"));
+    // The keyboard carries on where it was: in the table, on a row to correct or delete.
+    QCOMPARE(focused(), window.table());
+    // Yesterday's record, the one being corrected, now below today's.
+    QCOMPARE(window.table()->currentIndex().row(), 1);
+    QCOMPARE(window.table()->currentIndex().column(), int(HistoryModel::WeightColumn));
+    QVERIFY(window.deleteButton()->isEnabled());
 }
 
 QTEST_MAIN(TestHistoryWindow)
