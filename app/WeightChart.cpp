@@ -151,6 +151,9 @@ void WeightChart::setTrend(WeightTrend trend)
     m_markedRow = -1;
     drawBands();
     showRange(Range::Quarter);
+    // The axis fits itself when the range moves; new weights in the same range
+    // (a correction, a deletion) would otherwise be drawn off its edge.
+    fitValueRange();
 }
 
 void WeightChart::setGoal(std::optional<double> kg)
