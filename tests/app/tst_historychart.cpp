@@ -59,6 +59,7 @@ private slots:
     void rangeButtonsSetTheAxis();
     void wheelZoomsTimeOnly();
     void keysZoomAndPan();
+    void keyboardFocusIsShown();
     void clickOnDotReportsItsRow();
     void markRowBringsItsDotIntoView();
     void hoverTextOfADot();
@@ -179,6 +180,27 @@ void TestHistoryChart::keysZoomAndPan()
     QCOMPARE(chart()->xAxis->range().upper, before.upper - before.size() / 4);
     QTest::keyClick(chart(), Qt::Key_Right);
     QCOMPARE(chart()->xAxis->range().upper, before.upper);
+}
+
+void TestHistoryChart::keyboardFocusIsShown()
+{
+    start();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->saveButton()->setFocus();
+    QTest::keyClick(m_window->saveButton(), Qt::Key_Tab);
+    QVERIFY(chart()->hasFocus());
+    // Tabbed to, as the keys that zoom and pan it need: the chart looks focused.
+    const QImage with = chart()->grab().toImage();
+    const QString focused = m_dir->filePath(QStringLiteral("focused.png"));
+    chart()->saveTo(focused);
+    QTest::keyClick(chart(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(m_window->saveButton()->hasFocus());
+    QVERIFY(chart()->grab().toImage() != with);
+    // Only on screen: a saved picture is the same either way.
+    const QString unfocused = m_dir->filePath(QStringLiteral("unfocused.png"));
+    chart()->saveTo(unfocused);
+    QCOMPARE(QImage(focused), QImage(unfocused));
 }
 
 void TestHistoryChart::clickOnDotReportsItsRow()
