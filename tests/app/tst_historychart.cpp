@@ -64,6 +64,8 @@ private slots:
     void markRowBringsItsDotIntoView();
     void hoverTextOfADot();
     void goalKeptAcrossRestart();
+    void goalTypedInEitherWidth_data();
+    void goalTypedInEitherWidth();
     void summaryIsTheAccessibleDescription();
     void saveWritesPdfOrPng_data();
     void saveWritesPdfOrPng();
@@ -98,6 +100,7 @@ void TestHistoryChart::cleanup()
 {
     m_window.reset();
     m_dir.reset();
+    GoalWeight::store(std::nullopt);
     GoalWeight::store(std::nullopt);
 }
 
@@ -267,6 +270,32 @@ void TestHistoryChart::goalKeptAcrossRestart()
     m_window.reset();
     start();
     QCOMPARE(m_window->goalBox()->value(), 0.0);
+}
+
+void TestHistoryChart::goalTypedInEitherWidth_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("goal");
+    QTest::newRow("ASCII") << u"58.5"_qs << 58.5;
+    // A Japanese input method in full-width mode, as in the main dialog's fields.
+    QTest::newRow("full-width") << u"５８．５"_qs << 58.5;
+    QTest::newRow("full-width, whole") << u"５０"_qs << 50.0;
+}
+
+void TestHistoryChart::goalTypedInEitherWidth()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, goal);
+    start();
+    QDoubleSpinBox* box = m_window->goalBox();
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->value(), goal);
+    QCOMPARE(GoalWeight::load(), std::optional<double>(goal));
+    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
 }
 
 void TestHistoryChart::summaryIsTheAccessibleDescription()
