@@ -294,7 +294,12 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
             .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
     }
     const qsizetype line = model.logRow(viewRow) + 1;
-    const QString text = HistoryModel::decoded(model.history().lineBytes(model.logRow(viewRow)));
+    QString text = HistoryModel::decoded(model.history().lineBytes(model.logRow(viewRow)));
+    // Enough to know the line by: a long one would make the box taller than
+    // the screen, its buttons out of reach.
+    constexpr qsizetype kShownChars = 40;
+    if (text.size() > kShownChars)
+        text = text.left(text[kShownChars - 1].isHighSurrogate() ? kShownChars - 1 : kShownChars) + u'…';
     if (text.isEmpty())
         return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
     return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);
