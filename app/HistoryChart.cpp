@@ -4,6 +4,7 @@
 #include "EventGuard.h"
 #include "MessageBox.h"
 #include "GoalWeight.h"
+#include "GoalWeightBox.h"
 #include "HistoryPoints.h"
 #include "PrintDialog.h"
 #include "SaveDialog.h"
@@ -27,7 +28,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     : QWidget(parent)
     , m_chart(new WeightChart(this))
     , m_summary(new QLabel(this))
-    , m_goal(new QDoubleSpinBox(this))
+    , m_goal(new GoalWeightBox(this))
     , m_print(new QPushButton(QStringLiteral("印刷…"), this))
     , m_save(new QPushButton(QStringLiteral("保存…"), this))
 {

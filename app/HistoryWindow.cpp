@@ -167,6 +167,18 @@ void HistoryWindow::SetUpEventTable()
     });
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    // A re-read (after a refused change) clears the current row: the keyboard
+    // stays on the same line of the log, or the newest, to go on from there.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = m_table->currentIndex();
+        m_currentBeforeReset = current.isValid() ? m_model->logRow(current.row()) : -1;
+        m_columnBeforeReset = current.isValid() ? current.column() : int(HistoryModel::WeightColumn);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        const qsizetype rows = m_model->rowCount();
+        const qsizetype logRow = m_currentBeforeReset >= 0 && m_currentBeforeReset < rows ? m_currentBeforeReset : rows - 1;
+        selectViewRow(m_model->viewRow(logRow), m_columnBeforeReset);
+    });
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(m_model, signal, this, [this] { updateButtons(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
@@ -282,7 +294,12 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
             .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
     }
     const qsizetype line = model.logRow(viewRow) + 1;
-    const QString text = HistoryModel::decoded(model.history().lineBytes(model.logRow(viewRow)));
+    QString text = HistoryModel::decoded(model.history().lineBytes(model.logRow(viewRow)));
+    // Enough to know the line by: a long one would make the box taller than
+    // the screen, its buttons out of reach.
+    constexpr qsizetype kShownChars = 40;
+    if (text.size() > kShownChars)
+        text = text.left(text[kShownChars - 1].isHighSurrogate() ? kShownChars - 1 : kShownChars) + u'…';
     if (text.isEmpty())
         return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
     return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);

@@ -72,4 +72,7 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;
     QPushButton* m_close = nullptr;
+    // Where the keyboard was when the rows were last read again.
+    qsizetype m_currentBeforeReset = -1;
+    int m_columnBeforeReset = 0;
 };

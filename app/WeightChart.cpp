@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QPainter>
 #include <QToolTip>
 
 #include <cmath>
@@ -151,6 +152,9 @@ void WeightChart::setTrend(WeightTrend trend)
     m_markedRow = -1;
     drawBands();
     showRange(Range::Quarter);
+    // The axis fits itself when the range moves; new weights in the same range
+    // (a correction, a deletion) would otherwise be drawn off its edge.
+    fitValueRange();
 }
 
 void WeightChart::setGoal(std::optional<double> kg)
@@ -367,6 +371,32 @@ void WeightChart::keyPressEvent(QKeyEvent* event)
     default: QCustomPlot::keyPressEvent(event); return;
     }
     replot(rpQueuedReplot);
+}
+
+void WeightChart::paintEvent(QPaintEvent* event)
+{
+    QCustomPlot::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The keys that zoom and pan act only here: show it with a frame in the
+    // colour the other controls show focus in, leaving the plot's colours as
+    // they are. Only on screen, never in a saved picture.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void WeightChart::focusInEvent(QFocusEvent* event)
+{
+    QCustomPlot::focusInEvent(event);
+    update();
+}
+
+void WeightChart::focusOutEvent(QFocusEvent* event)
+{
+    QCustomPlot::focusOutEvent(event);
+    update();
 }
 
 void WeightChart::drawOn(QCPPainter* painter, int width, int height)

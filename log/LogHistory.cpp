@@ -3,6 +3,7 @@
 #include "AsciiNumber.h"
 #include "Bmi.h"
 #include "FileCause.h"
+#include "FolderFlushError.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
 #include "LogRecord.h"
@@ -232,6 +233,8 @@ LogHistory::Change LogHistory::undo()
         replace(last.offset, last.insertedLength, last.removed, last.change);
     } catch (const LogChangedError&) {
         throw;
+    } catch (const FolderFlushError&) {
+        throw; // taken back all the same
     } catch (...) {
         m_undo.append(last);
         throw;
@@ -247,6 +250,8 @@ void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, const
     m_undo.append({offset, m_bytes.mid(offset, length), with.size(), undoneBy});
     try {
         replace(offset, length, with, change);
+    } catch (const FolderFlushError&) {
+        throw; // made all the same, so it can be taken back
     } catch (...) {
         m_undo.resize(std::min(before, m_undo.size()));
         throw;
@@ -268,7 +273,15 @@ void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, cons
     update.write(bytes.first(offset));
     update.write(with);
     update.write(bytes.sliced(offset + length));
-    update.commit();
+    // A folder that could not be flushed leaves the change in the log: the
+    // rows follow it all the same, or the next change would take the log for
+    // another program's, and the error is told once they do.
+    std::optional<FolderFlushError> notFlushed;
+    try {
+        update.commit();
+    } catch (const FolderFlushError& e) {
+        notFlushed = e;
+    }
 
     if (m_listener)
         m_listener->aboutToChange(change);
@@ -276,6 +289,8 @@ void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, cons
     index();
     if (m_listener)
         m_listener->changed(change);
+    if (notFlushed)
+        throw *notFlushed;
 }
 
 void LogHistory::reread(ReadFile* held)

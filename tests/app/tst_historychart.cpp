@@ -59,10 +59,13 @@ private slots:
     void rangeButtonsSetTheAxis();
     void wheelZoomsTimeOnly();
     void keysZoomAndPan();
+    void keyboardFocusIsShown();
     void clickOnDotReportsItsRow();
     void markRowBringsItsDotIntoView();
     void hoverTextOfADot();
     void goalKeptAcrossRestart();
+    void goalTypedInEitherWidth_data();
+    void goalTypedInEitherWidth();
     void summaryIsTheAccessibleDescription();
     void saveWritesPdfOrPng_data();
     void saveWritesPdfOrPng();
@@ -97,6 +100,7 @@ void TestHistoryChart::cleanup()
 {
     m_window.reset();
     m_dir.reset();
+    GoalWeight::store(std::nullopt);
     GoalWeight::store(std::nullopt);
 }
 
@@ -181,6 +185,27 @@ void TestHistoryChart::keysZoomAndPan()
     QCOMPARE(chart()->xAxis->range().upper, before.upper);
 }
 
+void TestHistoryChart::keyboardFocusIsShown()
+{
+    start();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->saveButton()->setFocus();
+    QTest::keyClick(m_window->saveButton(), Qt::Key_Tab);
+    QVERIFY(chart()->hasFocus());
+    // Tabbed to, as the keys that zoom and pan it need: the chart looks focused.
+    const QImage with = chart()->grab().toImage();
+    const QString focused = m_dir->filePath(QStringLiteral("focused.png"));
+    chart()->saveTo(focused);
+    QTest::keyClick(chart(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(m_window->saveButton()->hasFocus());
+    QVERIFY(chart()->grab().toImage() != with);
+    // Only on screen: a saved picture is the same either way.
+    const QString unfocused = m_dir->filePath(QStringLiteral("unfocused.png"));
+    chart()->saveTo(unfocused);
+    QCOMPARE(QImage(focused), QImage(unfocused));
+}
+
 void TestHistoryChart::clickOnDotReportsItsRow()
 {
     start();
@@ -245,6 +270,32 @@ void TestHistoryChart::goalKeptAcrossRestart()
     m_window.reset();
     start();
     QCOMPARE(m_window->goalBox()->value(), 0.0);
+}
+
+void TestHistoryChart::goalTypedInEitherWidth_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("goal");
+    QTest::newRow("ASCII") << u"58.5"_qs << 58.5;
+    // A Japanese input method in full-width mode, as in the main dialog's fields.
+    QTest::newRow("full-width") << u"５８．５"_qs << 58.5;
+    QTest::newRow("full-width, whole") << u"５０"_qs << 50.0;
+}
+
+void TestHistoryChart::goalTypedInEitherWidth()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, goal);
+    start();
+    QDoubleSpinBox* box = m_window->goalBox();
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->value(), goal);
+    QCOMPARE(GoalWeight::load(), std::optional<double>(goal));
+    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
 }
 
 void TestHistoryChart::summaryIsTheAccessibleDescription()

@@ -270,12 +270,21 @@ void TestHistoryWindow::deleteAsksNamingDate_data()
     QTest::addColumn<int>("downs");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("middle");
 
     QTest::newRow("record, yes") << true << 2 << "2011/10/14 07:00 の記録を削除します。よろしいですか？"
-                                 << QByteArray("\r\n") + kToday;
+                                 << QByteArray("\r\n") + kToday << QByteArray();
     QTest::newRow("record, no") << false << 2 << "2011/10/14 07:00 の記録を削除します。よろしいですか？"
-                                << kYesterday + "\r\n" + kToday;
-    QTest::newRow("blank line") << true << 1 << "2 行目の空の行を削除します。よろしいですか？" << kYesterday + kToday;
+                                << kYesterday + "\r\n" + kToday << QByteArray();
+    QTest::newRow("blank line") << true << 1 << "2 行目の空の行を削除します。よろしいですか？" << kYesterday + kToday
+                                << QByteArray();
+    QTest::newRow("unreadable line") << true << 1 << "2 行目の「メモ」を削除します。よろしいですか？"
+                                     << kYesterday + kToday << QByteArray("メモ");
+    // A pasted paragraph would make the box taller than the screen, its buttons out of reach.
+    QTest::newRow("long line") << true << 1
+                               << QStringLiteral("2 行目の「%1…」を削除します。よろしいですか？")
+                                      .arg(QStringLiteral("長い行です。").repeated(7).left(40))
+                               << kYesterday + kToday << QStringLiteral("長い行です。").repeated(300).toUtf8();
 }
 
 void TestHistoryWindow::deleteAsksNamingDate()
@@ -284,7 +293,8 @@ void TestHistoryWindow::deleteAsksNamingDate()
     QFETCH(int, downs);
     QFETCH(QString, question);
     QFETCH(QByteArray, after);
-    HistoryWindow& window = open(kYesterday + "\r\n" + kToday);
+    QFETCH(QByteArray, middle);
+    HistoryWindow& window = open(kYesterday + middle + "\r\n" + kToday);
     m_ui->boxes.yes = yes;
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(focused(), Qt::Key_Down);
@@ -328,6 +338,12 @@ void TestHistoryWindow::refusedWhenAnotherProgramWrote()
     // The table shows the log as it now is.
     QCOMPARE(window.model()->rowCount(), 2);
     QCOMPARE(window.model()->index(0, HistoryModel::TimeColumn).data().toString(), QStringLiteral("06:58"));
+    // The keyboard carries on where it was: in the table, on a row to correct or delete.
+    QCOMPARE(focused(), window.table());
+    // Yesterday's record, the one being corrected, now below today's.
+    QCOMPARE(window.table()->currentIndex().row(), 1);
+    QCOMPARE(window.table()->currentIndex().column(), int(HistoryModel::WeightColumn));
+    QVERIFY(window.deleteButton()->isEnabled());
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -35,6 +35,8 @@ QByteArray hundredDays()
 
 } // namespace
 
+Q_DECLARE_METATYPE(WeightChart::Range)
+
 class TestHistoryWindowChart : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ private slots:
     void clickOnDotSelectsItsRow();
     void currentRowMarksItsDot();
     void changesAreDrawnAtOnce();
+    void correctedWeightStaysInView_data();
+    void correctedWeightStaysInView();
     void goalKeptAcrossReopening();
     void olderRecordsFollowTheFirstPaint_data();
     void olderRecordsFollowTheFirstPaint();
@@ -154,6 +158,31 @@ void TestHistoryWindowChart::changesAreDrawnAtOnce()
     // Taken back: the dots' rows are as before.
     window.model()->undo();
     QCOMPARE(chart()->trend().points()[50].row, 51);
+}
+
+void TestHistoryWindowChart::correctedWeightStaysInView_data()
+{
+    QTest::addColumn<WeightChart::Range>("range");
+    QTest::addColumn<QString>("weight");
+    QTest::newRow("the range it opens on, higher") << WeightChart::Range::Quarter << QStringLiteral("80");
+    QTest::newRow("the range it opens on, lower") << WeightChart::Range::Quarter << QStringLiteral("45");
+    QTest::newRow("another range") << WeightChart::Range::Month << QStringLiteral("80");
+}
+
+void TestHistoryWindowChart::correctedWeightStaysInView()
+{
+    QFETCH(WeightChart::Range, range);
+    QFETCH(QString, weight);
+    HistoryWindow& window = open();
+    QTest::mouseClick(window.chart()->rangeButton(range), Qt::LeftButton);
+    const QCPRange shown = chart()->xAxis->range();
+    QCOMPARE(window.model()->correct(0, LogHistory::Field::Weight, weight), DataErrorKind::None);
+    QCOMPARE(chart()->xAxis->range(), shown);
+    // The weight axis takes in the corrected dot, and lets go of the old one's room.
+    QVERIFY2(chart()->yAxis->range().contains(weight.toDouble()),
+             qPrintable(QStringLiteral("%1 .. %2").arg(chart()->yAxis->range().lower).arg(chart()->yAxis->range().upper)));
+    window.model()->undo();
+    QVERIFY(chart()->yAxis->range().upper < 75 && chart()->yAxis->range().lower > 50);
 }
 
 void TestHistoryWindowChart::goalKeptAcrossReopening()

@@ -3,6 +3,8 @@
 // told apart, a mode that cannot be kept, and a lock wait that stays bounded.
 #include "FileCause.h"
 #include "FolderFlushError.h"
+#include "LogChangedError.h"
+#include "LogHistory.h"
 #include "LogLock.h"
 #include "TestFiles.h"
 #include "WeightLogFile.h"
@@ -36,6 +38,7 @@ private slots:
 
     void folderFlushedAfterRename();
     void folderFlushFailureKeepsRecordAndSaysSo();
+    void folderFlushFailureKeepsCorrectionAndItsUndo();
     void modeThatCannotBeKeptFailsTheAdd();
     void lockWaitBoundedWhileLogKeepsMoving();
 
@@ -106,6 +109,44 @@ void TestFileCare::folderFlushFailureKeepsRecordAndSaysSo()
     // The record is there; only its surviving a power cut is in doubt.
     QCOMPARE(readBytes(logPath()), kYesterday + kTodayRecord);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
+}
+
+void TestFileCare::folderFlushFailureKeepsCorrectionAndItsUndo()
+{
+    const QByteArray corrected = ",1,2011_10_14,07:00,170,60.5,20.934\r\n";
+    LogHistory history(logPath(), 200);
+    history.read();
+    qputenv("BRELVIK_SHIM_FAIL_DIR_FSYNC", "1");
+    std::optional<FolderFlushError> error;
+    try {
+        history.correct(0, LogHistory::Field::Weight, QStringLiteral("60.5"));
+    } catch (const FolderFlushError& e) {
+        error = e;
+    }
+    QVERIFY(error);
+    // The correction is in the log, and the rows say so: the window shows what is there.
+    QCOMPARE(readBytes(logPath()), corrected);
+    QCOMPARE(history.bytes(), corrected);
+    QVERIFY(history.canUndo());
+
+    // Taking it back is no refusal, as if another program had written.
+    qunsetenv("BRELVIK_SHIM_FAIL_DIR_FSYNC");
+    try {
+        history.undo();
+    } catch (const LogChangedError&) {
+        QFAIL("the window's own correction was taken for another program's");
+    }
+    QCOMPARE(readBytes(logPath()), kYesterday);
+    QCOMPARE(history.bytes(), kYesterday);
+    QVERIFY(!history.canUndo());
+
+    // The undo itself not flushed: it is done all the same, and gone from the list.
+    history.remove(0);
+    qputenv("BRELVIK_SHIM_FAIL_DIR_FSYNC", "1");
+    QVERIFY_THROWS_EXCEPTION(FolderFlushError, history.undo());
+    QCOMPARE(readBytes(logPath()), kYesterday);
+    QCOMPARE(history.bytes(), kYesterday);
+    QVERIFY(!history.canUndo());
 }
 
 void TestFileCare::modeThatCannotBeKeptFailsTheAdd()
