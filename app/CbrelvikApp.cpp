@@ -1,6 +1,7 @@
 #include "CbrelvikApp.h"
 
 #include "CbrelvikDlg.h"
+#include "QtTranslations.h"
 #include "TemplateDialog.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@ CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
     // Message boxes and the save dialog speak Japanese too: give them the same font.
     setFont(TemplateDialog::dialogFont());
+    InstallQtTranslations(*this);
 }
 
 bool CbrelvikApp::InitInstance()

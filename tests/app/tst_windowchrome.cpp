@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DialogFixture.h"
 #include "ControlIds.h"
+#include "QtTranslations.h"
 #include "WindowMenu.h"
 
 #include <QContextMenuEvent>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -32,6 +34,7 @@ private slots:
     void menuKeysFollowFocus_data();
     void menuKeysFollowFocus();
     void aboutBoxContents();
+    void qtDialogsSpeakJapanese();
 
 private:
     // Runs what opens a modal box, notes the box and closes it with Enter.
@@ -211,3 +214,17 @@ void TestWindowChrome::aboutBoxContents()
 
 QTEST_MAIN(TestWindowChrome)
 #include "tst_windowchrome.moc"
+
+void TestWindowChrome::qtDialogsSpeakJapanese()
+{
+    const QString english = QCoreApplication::translate("QFileDialog", "Save As");
+    QTranslator* translator = InstallQtTranslations(*qApp);
+    QVERIFY2(translator, "Qt's Japanese translations (qt6-translations-l10n) are not installed");
+    const QString japanese = QCoreApplication::translate("QFileDialog", "Save As");
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QCOMPARE(english, QStringLiteral("Save As"));
+    QVERIFY2(japanese != english, qPrintable(japanese));
+    QCOMPARE(cancel, QStringLiteral("キャンセル"));
+}
