@@ -17,11 +17,13 @@ CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
     // Message boxes and the save dialog speak Japanese too: give them the same font.
     setFont(TemplateDialog::dialogFont());
-    InstallQtTranslations(*this);
 }
 
 bool CbrelvikApp::InitInstance()
 {
+    // Here rather than at construction: the terminal's answers to the command
+    // line stay in English, as the help text is.
+    InstallQtTranslations(*this);
     CbrelvikDlg dlg;
     dlg.DoModal();
     return false;
