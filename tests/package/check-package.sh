@@ -25,7 +25,7 @@ metainfo=$(grep -x 'usr/share/metainfo/.*\.metainfo\.xml' "$out/files") \
 
 # The libraries the program links come from dpkg-shlibdeps, not from a list.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqcustomplot2.1-qt6 libcurl4; do
     tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$lib" || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 
