@@ -13,7 +13,6 @@
 #include "LinkLabel.h"
 #include "LogState.h"
 #include "MessageBox.h"
-#include "NumberCheck.h"
 #include "PromoServer.h"
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
@@ -39,6 +38,26 @@ const QString CbrelvikDlg::kWeightMissing = QStringLiteral("体重データが�
 const QString CbrelvikDlg::kHeightMissing = QStringLiteral("身長が入力されていません！");
 const QString CbrelvikDlg::kDataErrorCaption = QStringLiteral("データエラー");
 const QString CbrelvikDlg::kAboutMenuText = QStringLiteral("バージョン情報 brelvik(&A)...");
+
+const QString& CbrelvikDlg::DataErrorText(DataErrorKind error)
+{
+    switch (error) {
+    case DataErrorKind::HeightNegative:
+        return kHeightNegative;
+    case DataErrorKind::HeightNotNumeric:
+        return kHeightNotNumeric;
+    case DataErrorKind::WeightNegative:
+        return kWeightNegative;
+    case DataErrorKind::WeightNotNumeric:
+        return kWeightNotNumeric;
+    case DataErrorKind::WeightMissing:
+        return kWeightMissing;
+    case DataErrorKind::HeightMissing:
+    case DataErrorKind::None:
+        break;
+    }
+    return kHeightMissing;
+}
 
 namespace {
 
@@ -180,36 +199,24 @@ void CbrelvikDlg::OnInitDialog()
 void CbrelvikDlg::OnEnChangeHeight()
 {
     const QString text = m_height->text();
-    switch (CheckNumber(text)) {
-    case NumberNegative:
-        DataError(kHeightNegative);
-        break;
-    case NumberNotNumeric:
-        DataError(kHeightNotNumeric);
-        break;
-    default:
-        break;
-    }
+    const CheckedNumber height = CheckHeightText(text);
+    if (IsMalformed(height.error))
+        DataError(DataErrorText(height.error));
     // A bad height is reported and still taken, as far as it reads as a number.
-    g_fHeight = ToSingle(ReadNumber(text));
+    g_fHeight = height.value;
     m_heightShown->setText(text);
 }
 
 void CbrelvikDlg::OnBnClickedAdd()
 {
     const QString weightText = m_weight->text();
-    switch (CheckNumber(weightText)) {
-    case NumberNegative:
-        DataError(kWeightNegative);
+    const CheckedNumber weight = CheckWeightText(weightText);
+    if (IsMalformed(weight.error)) {
+        DataError(DataErrorText(weight.error));
         return;
-    case NumberNotNumeric:
-        DataError(kWeightNotNumeric);
-        return;
-    default:
-        break;
     }
-    g_fWeight = ToSingle(ReadNumber(weightText));
-    if (g_fWeight == 0) {
+    g_fWeight = weight.value;
+    if (weight.error == DataErrorKind::WeightMissing) {
         DataError(kWeightMissing);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "TemplateDialog.h"
 
+#include "DataCheck.h"
 #include "FileError.h"
 
 #include <QIcon>
@@ -42,7 +43,8 @@ public:
     void LoadLastHeight();
     void RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText);
 
-    // The six data error messages.
+    // The six data error messages, and the one that answers each data error.
+    static const QString& DataErrorText(DataErrorKind error);
     static const QString kHeightNegative;
     static const QString kHeightNotNumeric;
     static const QString kWeightNegative;

@@ -1,10 +1,10 @@
 #include "HistoryModel.h"
 
 #include "BmiClass.h"
+#include "LegacyText.h"
 
 #include <QApplication>
 #include <QPalette>
-#include <QStringDecoder>
 
 namespace {
 
@@ -16,7 +16,7 @@ QString cellText(const LogHistory::Record& r, int column)
     case HistoryModel::TimeColumn:
         return QString::fromLatin1(r.time);
     case HistoryModel::HeightColumn:
-        return HistoryModel::decoded(r.height);
+        return DecodeLegacyText(r.height);
     case HistoryModel::WeightColumn:
         return QString::fromLatin1(r.weight);
     case HistoryModel::BmiColumn:
@@ -86,7 +86,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
             return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         if (role == Qt::TextAlignmentRole || index.column() != DateColumn)
             return QVariant();
-        const QString text = decoded(m_history.lineBytes(row));
+        const QString text = DecodeLegacyText(m_history.lineBytes(row));
         if (role == Qt::AccessibleTextRole && text.isEmpty())
             return QStringLiteral("空の行");
         return role == Qt::ToolTipRole && text.isEmpty() ? QVariant() : QVariant(text);
@@ -213,12 +213,3 @@ QString HistoryModel::dateText(QByteArrayView date)
     return QString::fromLatin1(date).replace(u'_', u'/');
 }
 
-QString HistoryModel::decoded(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp932("windows-31j", QStringConverter::Flag::Stateless);
-    return cp932.decode(bytes);
-}

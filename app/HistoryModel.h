@@ -51,8 +51,6 @@ public:
     static LogHistory::Field fieldOf(int column);
     // The text shown in each cell, the date as 2026/03/04.
     static QString dateText(QByteArrayView date);
-    // A height as typed on this program or on Windows: UTF-8, else CP932.
-    static QString decoded(QByteArrayView bytes);
 
 private:
     void aboutToChange(const LogHistory::Change& change) override;

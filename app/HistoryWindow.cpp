@@ -1,13 +1,13 @@
 #include "HistoryWindow.h"
 
-#include "NumberCellDelegate.h"
-
 #include "CbrelvikDlg.h"
 #include "EventGuard.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryPoints.h"
+#include "LegacyText.h"
 #include "MessageBox.h"
+#include "NumberCellDelegate.h"
 #include "TemplateDialog.h"
 
 #include <QBoxLayout>
@@ -28,26 +28,6 @@ const QString HistoryWindow::kHint =
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
 
 namespace {
-
-const QString& dataErrorText(DataErrorKind error)
-{
-    switch (error) {
-    case DataErrorKind::HeightNegative:
-        return CbrelvikDlg::kHeightNegative;
-    case DataErrorKind::HeightNotNumeric:
-        return CbrelvikDlg::kHeightNotNumeric;
-    case DataErrorKind::WeightNegative:
-        return CbrelvikDlg::kWeightNegative;
-    case DataErrorKind::WeightNotNumeric:
-        return CbrelvikDlg::kWeightNotNumeric;
-    case DataErrorKind::WeightMissing:
-        return CbrelvikDlg::kWeightMissing;
-    case DataErrorKind::HeightMissing:
-    case DataErrorKind::None:
-        break;
-    }
-    return CbrelvikDlg::kHeightMissing;
-}
 
 QPushButton* button(const QString& text, QWidget* parent)
 {
@@ -278,7 +258,7 @@ void HistoryWindow::OnEditCommitted(const QModelIndex& index, const QString& tex
     const DataErrorKind error = m_model->correct(row, field, text);
     if (error == DataErrorKind::None)
         return;
-    MessageBox::show(this, CbrelvikDlg::kDataErrorCaption, dataErrorText(error), MessageBox::Icon::Error);
+    MessageBox::show(this, CbrelvikDlg::kDataErrorCaption, CbrelvikDlg::DataErrorText(error), MessageBox::Icon::Error);
     // The text stays in the cell's editor, to be put right.
     const QModelIndex again = m_model->index(row, column);
     selectViewRow(row, column);
@@ -294,7 +274,7 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
             .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
     }
     const qsizetype line = model.logRow(viewRow) + 1;
-    QString text = HistoryModel::decoded(model.history().lineBytes(model.logRow(viewRow)));
+    QString text = DecodeLegacyText(model.history().lineBytes(model.logRow(viewRow)));
     // Enough to know the line by: a long one would make the box taller than
     // the screen, its buttons out of reach.
     constexpr qsizetype kShownChars = 40;

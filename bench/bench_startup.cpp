@@ -466,20 +466,17 @@ void printSummary()
 // starts take turns launch by launch, so that a slow spell of the
 // machine falls on all of them alike.
 constexpr int kLaunches = 60;
-BENCHMARK_CAPTURE(BM_Startup, empty_dialog, Start::EmptyDialog)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
-BENCHMARK_CAPTURE(BM_Startup, main_dialog, Start::MainDialog)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
-BENCHMARK_CAPTURE(BM_Startup, program, Start::Program)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
-BENCHMARK_CAPTURE(BM_Startup, history_one_record, Start::HistoryOneRecord)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
-BENCHMARK_CAPTURE(BM_Startup, history_ten_years, Start::HistoryTenYears)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
-BENCHMARK_CAPTURE(BM_Startup, history_hundred_years, Start::HistoryHundredYears)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
-BENCHMARK_CAPTURE(BM_Startup, history_million, Start::HistoryMillion)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+void Launched(benchmark::internal::Benchmark* b)
+{
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLaunches)->ReportAggregatesOnly();
+}
+BENCHMARK_CAPTURE(BM_Startup, empty_dialog, Start::EmptyDialog)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, main_dialog, Start::MainDialog)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, program, Start::Program)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, history_one_record, Start::HistoryOneRecord)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, history_ten_years, Start::HistoryTenYears)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, history_hundred_years, Start::HistoryHundredYears)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, history_million, Start::HistoryMillion)->Apply(Launched);
 // About 0.6 s each: fewer turns, still spread among the launches.
 BENCHMARK_CAPTURE(BM_ReadAndParse, million, Start::ReadAndParseMillion)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly();

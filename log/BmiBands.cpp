@@ -3,6 +3,7 @@
 #include "BmiClass.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -21,8 +22,7 @@ QList<BmiBand> BmiBandsForHeight(double heightCm)
 {
     if (!std::isfinite(heightCm) || heightCm <= 0)
         return {};
-    // The lower bound of each class, in the order of BmiClass.
-    static const double lowerBmi[] = {0, 18.5, 25, 30, 35, 40};
+    const auto& lowerBmi = kBmiClassLowerBounds;
     QList<BmiBand> bands;
     const qsizetype count = std::size(lowerBmi);
     for (qsizetype i = 0; i < count; ++i) {

@@ -1,22 +1,18 @@
 #include "BmiClass.h"
 
 #include <cmath>
+#include <iterator>
 
 std::optional<BmiClass> ClassifyBmi(double bmi)
 {
     if (std::isnan(bmi))
         return std::nullopt;
-    if (bmi < 18.5)
-        return BmiClass::Underweight;
-    if (bmi < 25)
-        return BmiClass::Normal;
-    if (bmi < 30)
-        return BmiClass::Obese1;
-    if (bmi < 35)
-        return BmiClass::Obese2;
-    if (bmi < 40)
-        return BmiClass::Obese3;
-    return BmiClass::Obese4;
+    // The highest class whose lower bound bmi reaches; below 18.5 the lowest.
+    for (int i = int(std::size(kBmiClassLowerBounds)) - 1; i > 0; --i) {
+        if (bmi >= kBmiClassLowerBounds[i])
+            return BmiClass(i);
+    }
+    return BmiClass::Underweight;
 }
 
 QString BmiClassText(BmiClass bmiClass)

@@ -15,6 +15,9 @@ enum class BmiClass {
     Obese4,      // from 40
 };
 
+// Where each class begins, in the order of BmiClass; the lowest from 0.
+inline constexpr double kBmiClassLowerBounds[] = {0, 18.5, 25, 30, 35, 40};
+
 // The class of bmi; none for a value that is not a number.
 std::optional<BmiClass> ClassifyBmi(double bmi);
 

@@ -6,16 +6,15 @@ namespace {
 
 CheckedNumber checked(const QString& text, DataErrorKind negative, DataErrorKind notNumeric, DataErrorKind missing)
 {
+    const float value = ToSingle(ReadNumber(text));
     switch (CheckNumber(text)) {
     case NumberNegative:
-        return {negative, 0};
+        return {negative, value};
     case NumberNotNumeric:
-        return {notNumeric, 0};
+        return {notNumeric, value};
     default:
-        break;
+        return {value == 0 ? missing : DataErrorKind::None, value};
     }
-    const float value = ToSingle(ReadNumber(text));
-    return {value == 0 ? missing : DataErrorKind::None, value};
 }
 
 } // namespace
@@ -30,4 +29,10 @@ CheckedNumber CheckWeightText(const QString& text)
 {
     return checked(text, DataErrorKind::WeightNegative, DataErrorKind::WeightNotNumeric,
                    DataErrorKind::WeightMissing);
+}
+
+bool IsMalformed(DataErrorKind error)
+{
+    return error == DataErrorKind::HeightNegative || error == DataErrorKind::HeightNotNumeric
+        || error == DataErrorKind::WeightNegative || error == DataErrorKind::WeightNotNumeric;
 }

@@ -14,10 +14,11 @@ enum class DataErrorKind {
     HeightMissing,
 };
 
-// A height or weight text as a correction takes it: the value read as the Add
-// reads it, or the data error that refuses it. A correction never stores a
-// text the Add would have refused: a negative or non-numeric height is
-// refused here, where the height input only warns about it.
+// A height or weight text checked as the Add checks it: the data error that
+// answers it, if any, and the value read as far as it reads as a number (the
+// height input takes even a height it warns about). A correction never stores
+// a text the Add would have refused, and it refuses a negative or non-numeric
+// height too, where the height input only warns about it.
 struct CheckedNumber {
     DataErrorKind error = DataErrorKind::None;
     float value = 0;
@@ -25,3 +26,6 @@ struct CheckedNumber {
 
 CheckedNumber CheckHeightText(const QString& text);
 CheckedNumber CheckWeightText(const QString& text);
+
+// A negative or non-numeric text, as against a value that is missing or 0.
+bool IsMalformed(DataErrorKind error);

@@ -94,13 +94,10 @@ ReplacingWrite::ReplacingWrite(const QString& path)
 
 ReplacingWrite::~ReplacingWrite()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (!m_temporary.isEmpty())
-        ::unlink(encoded(m_temporary).constData());
+    discard();
 }
 
-void ReplacingWrite::fail(const QString& cause)
+void ReplacingWrite::discard() noexcept
 {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -108,6 +105,11 @@ void ReplacingWrite::fail(const QString& cause)
     if (!m_temporary.isEmpty())
         ::unlink(encoded(m_temporary).constData());
     m_temporary.clear();
+}
+
+void ReplacingWrite::fail(const QString& cause)
+{
+    discard();
     throw FileError(m_path, cause);
 }
 

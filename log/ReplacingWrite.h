@@ -35,6 +35,8 @@ public:
     static void removeLeftovers(const QString& path);
 
 private:
+    // Closes and removes the temporary file, if there still is one.
+    void discard() noexcept;
     [[noreturn]] void fail(const QString& cause);
 
     QString m_path;
