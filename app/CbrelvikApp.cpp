@@ -1,8 +1,8 @@
 #include "CbrelvikApp.h"
 
 #include "CbrelvikDlg.h"
+#include "DialogFont.h"
 #include "QtTranslations.h"
-#include "TemplateDialog.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -16,7 +16,7 @@ CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     setDesktopFileName(QStringLiteral("brelvik"));
     setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
     // Message boxes and the save dialog speak Japanese too: give them the same font.
-    setFont(TemplateDialog::dialogFont());
+    setFont(DialogFont::get());
 }
 
 bool CbrelvikApp::InitInstance()

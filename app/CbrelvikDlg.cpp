@@ -2,6 +2,7 @@
 
 #include "Bmi.h"
 #include "CAboutDlg.h"
+#include "DataErrorTexts.h"
 #include "Clock.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
@@ -30,34 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-const QString CbrelvikDlg::kHeightNegative = QStringLiteral("身長データに負のデータがあります！");
-const QString CbrelvikDlg::kHeightNotNumeric = QStringLiteral("身長データに数値以外のデータがあります！");
-const QString CbrelvikDlg::kWeightNegative = QStringLiteral("体重データに負のデータがあります！");
-const QString CbrelvikDlg::kWeightNotNumeric = QStringLiteral("体重データに数値以外のデータがあります！");
-const QString CbrelvikDlg::kWeightMissing = QStringLiteral("体重データがないか、０が設定されています！");
-const QString CbrelvikDlg::kHeightMissing = QStringLiteral("身長が入力されていません！");
-const QString CbrelvikDlg::kDataErrorCaption = QStringLiteral("データエラー");
 const QString CbrelvikDlg::kAboutMenuText = QStringLiteral("バージョン情報 brelvik(&A)...");
-
-const QString& CbrelvikDlg::DataErrorText(DataErrorKind error)
-{
-    switch (error) {
-    case DataErrorKind::HeightNegative:
-        return kHeightNegative;
-    case DataErrorKind::HeightNotNumeric:
-        return kHeightNotNumeric;
-    case DataErrorKind::WeightNegative:
-        return kWeightNegative;
-    case DataErrorKind::WeightNotNumeric:
-        return kWeightNotNumeric;
-    case DataErrorKind::WeightMissing:
-        return kWeightMissing;
-    case DataErrorKind::HeightMissing:
-    case DataErrorKind::None:
-        break;
-    }
-    return kHeightMissing;
-}
 
 namespace {
 
@@ -201,7 +175,7 @@ void CbrelvikDlg::OnEnChangeHeight()
     const QString text = m_height->text();
     const CheckedNumber height = CheckHeightText(text);
     if (IsMalformed(height.error))
-        DataError(DataErrorText(height.error));
+        DataError(DataErrorTexts::text(height.error));
     // A bad height is reported and still taken, as far as it reads as a number.
     g_fHeight = height.value;
     m_heightShown->setText(text);
@@ -212,17 +186,17 @@ void CbrelvikDlg::OnBnClickedAdd()
     const QString weightText = m_weight->text();
     const CheckedNumber weight = CheckWeightText(weightText);
     if (IsMalformed(weight.error)) {
-        DataError(DataErrorText(weight.error));
+        DataError(DataErrorTexts::text(weight.error));
         return;
     }
     g_fWeight = weight.value;
     if (weight.error == DataErrorKind::WeightMissing) {
-        DataError(kWeightMissing);
+        DataError(DataErrorTexts::kWeightMissing);
         return;
     }
     m_weightShown->setText(weightText);
     if (g_fHeight == 0) {
-        DataError(kHeightMissing);
+        DataError(DataErrorTexts::kHeightMissing);
         return;
     }
     g_fBmi = ComputeBmi(g_fWeight, g_fHeight);
@@ -334,5 +308,5 @@ void CbrelvikDlg::RecordToday(const QString& heightText, const QString& weightTe
 
 void CbrelvikDlg::DataError(const QString& text)
 {
-    MessageBox::show(this, kDataErrorCaption, text, MessageBox::Icon::Error);
+    MessageBox::show(this, DataErrorTexts::kCaption, text, MessageBox::Icon::Error);
 }

@@ -43,15 +43,6 @@ public:
     void LoadLastHeight();
     void RecordToday(const QString& heightText, const QString& weightText, const QString& bmiText);
 
-    // The six data error messages, and the one that answers each data error.
-    static const QString& DataErrorText(DataErrorKind error);
-    static const QString kHeightNegative;
-    static const QString kHeightNotNumeric;
-    static const QString kWeightNegative;
-    static const QString kWeightNotNumeric;
-    static const QString kWeightMissing;
-    static const QString kHeightMissing;
-    static const QString kDataErrorCaption;
     // The window menu's About item.
     static const QString kAboutMenuText;
 

@@ -1,5 +1,7 @@
 #include "TemplateDialog.h"
 
+#include "DialogFont.h"
+
 #include "LinkLabel.h"
 
 #include <QEvent>
@@ -34,31 +36,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QHash<int, 
     : QDialog(parent)
     , m_template(dialogTemplate)
     , m_measureTexts(std::move(measureTexts))
-    , m_units(dialogFont())
+    , m_units(DialogFont::get())
 {
-    setFont(dialogFont());
+    setFont(DialogFont::get());
     setWindowTitle(m_template.caption);
     createControls();
     layOutControls();
-}
-
-QFont TemplateDialog::dialogFont()
-{
-    static const QString wanted = QStringLiteral("MS UI Gothic");
-    QString family;
-    const QStringList installed = QFontDatabase::families();
-    if (installed.contains(wanted)) {
-        family = wanted;
-    } else if (installed.contains(QStringLiteral("IPAexGothic"))) {
-        family = QStringLiteral("IPAexGothic");
-    } else {
-        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-        if (!japanese.isEmpty())
-            family = japanese.first();
-    }
-    QFont font(family);
-    font.setPointSize(9);
-    return font;
 }
 
 void TemplateDialog::createControls()

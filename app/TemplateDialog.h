@@ -29,9 +29,6 @@ public:
     const QList<QWidget*>& templateControls() const { return m_controls; }
     const DialogUnits& units() const { return m_units; }
 
-    // The font the template asks for, or an installed Japanese font instead.
-    static QFont dialogFont();
-
     // Centred over owner, or on its screen when there is none.
     void centre(QWidget* owner = nullptr);
 

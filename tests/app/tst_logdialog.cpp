@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DataErrorTexts.h"
 #include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
@@ -106,7 +107,7 @@ void TestLogDialog::startupHeight()
     QCOMPARE(g_fHeight, taken);
     QCOMPARE(m_boxes->shown.size(), messages);
     if (messages)
-        QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightNotNumeric);
+        QCOMPARE(m_boxes->shown[0].text, DataErrorTexts::kHeightNotNumeric);
     QCOMPARE(QFileInfo(g_strLogPath), QFileInfo(m_ui->folder.logPath()));
 }
 
@@ -162,7 +163,7 @@ void TestLogDialog::logStaysPutWhenWorkingFolderChanges()
     // The empty log gave the height "0": nothing is recorded yet.
     QCOMPARE(m_ui->folder.logBytes(), QByteArray(""));
     QCOMPARE(m_boxes->shown.size(), 1);
-    QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightMissing);
+    QCOMPARE(m_boxes->shown[0].text, DataErrorTexts::kHeightMissing);
 
     field(IDC_HEIGHT)->setText(QStringLiteral("170"));
     add(QStringLiteral("60"));

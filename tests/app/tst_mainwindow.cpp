@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DataErrorTexts.h"
 #include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
@@ -260,7 +261,7 @@ void TestMainWindow::tabThenEnterPressesAdd()
     // The add ran: no height yet, so it stops after showing the weight.
     QCOMPARE(m_dlg->control<QLineEdit>(IDC_WEIGHT_SHOWN)->text(), QStringLiteral("60"));
     QCOMPARE(m_boxes->shown.size(), 1);
-    QCOMPARE(m_boxes->shown[0].text, CbrelvikDlg::kHeightMissing);
+    QCOMPARE(m_boxes->shown[0].text, DataErrorTexts::kHeightMissing);
 
     // The close button is a push button too: Enter presses it.
     m_dlg->control(IDCANCEL)->setFocus();

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DataErrorTexts.h"
 #include "DialogFixture.h"
 #include "ControlIds.h"
 #include "EventGuard.h"
@@ -106,7 +107,7 @@ QStringList TestMeasurement::shownTexts() const
     QStringList texts;
     for (const MessageBox::Shown& box : m_boxes->shown) {
         // Every data error belongs to the dialog and looks the same.
-        if (box.caption != CbrelvikDlg::kDataErrorCaption || box.icon != MessageBox::Icon::Error
+        if (box.caption != DataErrorTexts::kCaption || box.icon != MessageBox::Icon::Error
             || box.owner.data() != m_dlg)
             return {QStringLiteral("unexpected box: ") + box.caption + box.text};
         texts << box.text;
@@ -122,12 +123,12 @@ void TestMeasurement::add_data()
     QTest::addColumn<QString>("weightShown");
     QTest::addColumn<QString>("bmiShown");
 
-    const QString negH = CbrelvikDlg::kHeightNegative;
-    const QString nanH = CbrelvikDlg::kHeightNotNumeric;
-    const QString negW = CbrelvikDlg::kWeightNegative;
-    const QString nanW = CbrelvikDlg::kWeightNotNumeric;
-    const QString noW = CbrelvikDlg::kWeightMissing;
-    const QString noH = CbrelvikDlg::kHeightMissing;
+    const QString negH = DataErrorTexts::kHeightNegative;
+    const QString nanH = DataErrorTexts::kHeightNotNumeric;
+    const QString negW = DataErrorTexts::kWeightNegative;
+    const QString nanW = DataErrorTexts::kWeightNotNumeric;
+    const QString noW = DataErrorTexts::kWeightMissing;
+    const QString noH = DataErrorTexts::kHeightMissing;
 
     QTest::newRow("170 and 60") << "170" << "60" << QStringList() << "60" << "20.761";
     QTest::newRow("160 and 55.5") << "160" << "55.5" << QStringList() << "55.5" << "21.680";
@@ -204,7 +205,7 @@ void TestMeasurement::japaneseHeightIsTakenAsTyped()
     type(field(IDC_HEIGHT), QStringLiteral("170センチ"));
     QCOMPARE(field(IDC_HEIGHT_SHOWN)->text(), QStringLiteral("170センチ"));
     QCOMPARE(g_fHeight, 170.0f);
-    QCOMPARE(shownTexts(), QStringList(3, CbrelvikDlg::kHeightNotNumeric));
+    QCOMPARE(shownTexts(), QStringList(3, DataErrorTexts::kHeightNotNumeric));
 }
 
 void TestMeasurement::failedAddKeepsEarlierFigures()
@@ -218,7 +219,7 @@ void TestMeasurement::failedAddKeepsEarlierFigures()
 
     field(IDC_WEIGHT)->setText(QStringLiteral("abc"));
     QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
-    QCOMPARE(shownTexts(), QStringList{CbrelvikDlg::kWeightNotNumeric});
+    QCOMPARE(shownTexts(), QStringList{DataErrorTexts::kWeightNotNumeric});
     QCOMPARE(field(IDC_WEIGHT_SHOWN)->text(), QStringLiteral("60"));
     QCOMPARE(field(IDC_BMI_SHOWN)->text(), QStringLiteral("20.761"));
     QCOMPARE(g_fWeight, 60.0f);
@@ -275,7 +276,7 @@ void TestMeasurement::pastedLinesReachTheLogAsWholeRecords()
     paste(field(IDC_WEIGHT), 0, QStringLiteral("\n61"));
     QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
     // What was left of the weight is nothing: no record.
-    QCOMPARE(shownTexts(), QStringList{CbrelvikDlg::kWeightMissing});
+    QCOMPARE(shownTexts(), QStringList{DataErrorTexts::kWeightMissing});
     QCOMPARE(m_ui->folder.logBytes(), log);
 
     m_boxes->shown.clear();
@@ -316,7 +317,7 @@ void TestMeasurement::fullWidthNumbersBecomeAscii()
     m_boxes->shown.clear();
     type(field(IDC_HEIGHT), QStringLiteral("\u2212１"));
     QCOMPARE(field(IDC_HEIGHT)->text(), QStringLiteral("-1"));
-    QCOMPARE(shownTexts(), (QStringList{CbrelvikDlg::kHeightNotNumeric, CbrelvikDlg::kHeightNegative}));
+    QCOMPARE(shownTexts(), (QStringList{DataErrorTexts::kHeightNotNumeric, DataErrorTexts::kHeightNegative}));
 }
 
 void TestMeasurement::inputMethodCommitBecomesAscii()

@@ -8,6 +8,8 @@
 #include "CbrelvikDlg.h"
 #include "Clock.h"
 #include "ControlIds.h"
+#include "DataErrorTexts.h"
+#include "DialogFont.h"
 #include "HistoryChart.h"
 #include "HistoryWindow.h"
 #include "LogRecord.h"
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication::setApplicationName(QStringLiteral("brelvik"));
-    QApplication::setFont(TemplateDialog::dialogFont());
+    QApplication::setFont(DialogFont::get());
     if (argc < 3)
         return 2;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -86,7 +88,7 @@ int main(int argc, char** argv)
     QTest::mouseClick(dlg.control(IDC_ADD), Qt::LeftButton);
     bool ok = save(dlg, folder, QStringLiteral("main-window.png"));
 
-    auto box = MessageBox::create(&dlg, CbrelvikDlg::kDataErrorCaption, CbrelvikDlg::kWeightNotNumeric,
+    auto box = MessageBox::create(&dlg, DataErrorTexts::kCaption, DataErrorTexts::kWeightNotNumeric,
                                   MessageBox::Icon::Error);
     ok = save(*box, folder, QStringLiteral("message.png")) && ok;
     box->hide();

@@ -1,4 +1,5 @@
 #include "ControlIds.h"
+#include "DataErrorTexts.h"
 #include "DialogFixture.h"
 #include "EventGuard.h"
 #include "HistoryChart.h"
@@ -186,8 +187,8 @@ void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
     QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
     const MessageBox::Shown box = m_ui->boxes.shown[0];
     QCOMPARE(box.owner, &window);
-    QCOMPARE(box.caption, CbrelvikDlg::kDataErrorCaption);
-    QCOMPARE(box.text, CbrelvikDlg::kWeightNotNumeric);
+    QCOMPARE(box.caption, DataErrorTexts::kCaption);
+    QCOMPARE(box.text, DataErrorTexts::kWeightNotNumeric);
     QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
     // The refused text waits in the editor, to be put right; Esc gives it up.
     auto* editor = qobject_cast<QLineEdit*>(focused());
@@ -202,7 +203,7 @@ void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
     QTest::keyClick(focused(), Qt::Key_Left);
     typeIntoCurrentCell(QStringLiteral("-170"));
     QTRY_COMPARE(m_ui->boxes.shown.size(), 2);
-    QCOMPARE(m_ui->boxes.shown[1].text, CbrelvikDlg::kHeightNegative);
+    QCOMPARE(m_ui->boxes.shown[1].text, DataErrorTexts::kHeightNegative);
     QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
 }
 

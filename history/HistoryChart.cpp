@@ -1,6 +1,7 @@
 #include "HistoryChart.h"
 
 #include "BusyCursor.h"
+#include "ChartFile.h"
 #include "EventGuard.h"
 #include "MessageBox.h"
 #include "GoalWeight.h"
@@ -229,6 +230,6 @@ void HistoryChart::onSave()
             return;
         }
         const BusyCursor busy;
-        m_chart->saveTo(path);
+        ChartFile::write(*m_chart, path);
     });
 }

@@ -48,11 +48,11 @@ public:
     // Seconds since 1970 of a date and time read as UTC: the time axis.
     static double keyOf(QDate date, QTime time = QTime(0, 0));
 
-    // Writes the chart as it is shown: PNG for a name ending in .png, PDF
-    // otherwise. Throws FileError.
-    void saveTo(const QString& path);
-    // Draws the chart as it is shown at width x height, for a printed page.
+    // Draws the chart as it is shown at width x height, for a printed page or
+    // a saved file; the ring of the selected row stays on screen only.
     void drawOn(QCPPainter* painter, int width, int height);
+    // The same as a picture, at scale device pixels to a pixel.
+    QPixmap picture(int width, int height, double scale);
 
 signals:
     void pointClicked(qsizetype row);

@@ -1,3 +1,4 @@
+#include "ChartFile.h"
 #include "GoalWeight.h"
 #include "HistoryChart.h"
 #include "MessageBox.h"
@@ -196,13 +197,13 @@ void TestHistoryChart::keyboardFocusIsShown()
     // Tabbed to, as the keys that zoom and pan it need: the chart looks focused.
     const QImage with = chart()->grab().toImage();
     const QString focused = m_dir->filePath(QStringLiteral("focused.png"));
-    chart()->saveTo(focused);
+    ChartFile::write(*chart(), focused);
     QTest::keyClick(chart(), Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(m_window->saveButton()->hasFocus());
     QVERIFY(chart()->grab().toImage() != with);
     // Only on screen: a saved picture is the same either way.
     const QString unfocused = m_dir->filePath(QStringLiteral("unfocused.png"));
-    chart()->saveTo(unfocused);
+    ChartFile::write(*chart(), unfocused);
     QCOMPARE(QImage(focused), QImage(unfocused));
 }
 
@@ -358,10 +359,10 @@ void TestHistoryChart::savedChartLeavesOutTheMark()
     const QString plain = m_dir->filePath(QStringLiteral("plain.png"));
     m_window->markRow(twoYears().size() - 5);
     QVERIFY(chart()->markedRow() >= 0);
-    chart()->saveTo(marked);
+    ChartFile::write(*chart(), marked);
     m_window->markRow(-1);
     QCOMPARE(chart()->markedRow(), -1);
-    chart()->saveTo(plain);
+    ChartFile::write(*chart(), plain);
     QCOMPARE(QImage(marked), QImage(plain));
     QVERIFY(!QImage(plain).isNull());
 }

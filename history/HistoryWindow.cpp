@@ -1,6 +1,7 @@
 #include "HistoryWindow.h"
 
-#include "CbrelvikDlg.h"
+#include "DataErrorTexts.h"
+#include "DialogFont.h"
 #include "EventGuard.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
@@ -8,7 +9,6 @@
 #include "LegacyText.h"
 #include "MessageBox.h"
 #include "NumberCellDelegate.h"
-#include "TemplateDialog.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -46,7 +46,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_history.read();
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(TemplateDialog::dialogFont());
+    setFont(DialogFont::get());
 
     m_model = new HistoryModel(m_history, this);
     m_table = new QTableView;
@@ -258,7 +258,7 @@ void HistoryWindow::OnEditCommitted(const QModelIndex& index, const QString& tex
     const DataErrorKind error = m_model->correct(row, field, text);
     if (error == DataErrorKind::None)
         return;
-    MessageBox::show(this, CbrelvikDlg::kDataErrorCaption, CbrelvikDlg::DataErrorText(error), MessageBox::Icon::Error);
+    MessageBox::show(this, DataErrorTexts::kCaption, DataErrorTexts::text(error), MessageBox::Icon::Error);
     // The text stays in the cell's editor, to be put right.
     const QModelIndex again = m_model->index(row, column);
     selectViewRow(row, column);

@@ -4,13 +4,9 @@
 #include "Bmi.h"
 #include "Clock.h"
 #include "DateTicker.h"
-#include "FileCause.h"
-#include "FileError.h"
 #include "TrendSummary.h"
 
 #include <QApplication>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QPainter>
 #include <QToolTip>
 
@@ -405,32 +401,8 @@ void WeightChart::drawOn(QCPPainter* painter, int width, int height)
     toPainter(painter, width, height);
 }
 
-void WeightChart::saveTo(const QString& path)
+QPixmap WeightChart::picture(int width, int height, double scale)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(path, FileCause::cannotOpen(file.errorString()));
-    const int w = width();
-    const int h = height();
     const MarkHidden unmarked(m_mark);
-    bool drawn = false;
-    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        drawn = toPixmap(w, h, 2.0).save(&file, "PNG");
-    } else {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("brelvik"));
-        pdf.setTitle(accessibleName());
-        pdf.setResolution(72);
-        pdf.setPageLayout(QPageLayout(QPageSize(QSize(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF()));
-        QCPPainter painter(&pdf);
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        toPainter(&painter, w, h);
-        drawn = painter.end();
-    }
-    if (!drawn)
-        throw FileError(path, FileCause::cannotWrite(file.errorString()));
-    if (!file.commit())
-        throw FileError(path, FileCause::cannotWrite(file.errorString()));
+    return toPixmap(width, height, scale);
 }
