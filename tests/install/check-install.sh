@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and checks what a desktop needs:
 # the program, the launcher, the icon and a valid desktop entry. Then runs
-# the launcher with a stand-in program to see that it prepares the data folder.
+# the launcher with a stand-in program to see that it prepares the data folder,
+# and with the program itself to see that --help and --version make nothing.
 # Usage: check-install.sh <build dir>
 set -euo pipefail
 build="$1"
@@ -14,7 +15,7 @@ for f in usr/bin/brelvik usr/libexec/brelvik/brelvik usr/share/applications/brel
     [ -f "$root/dest/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 [ -x "$root/dest/usr/bin/brelvik" ] || { echo "launcher not executable"; exit 1; }
-grep -q '^exec "$(dirname "$0")/../libexec/brelvik/brelvik"' "$root/dest/usr/bin/brelvik" \
+grep -q '^program="$(cd "$(dirname "$0")" \&\& pwd)/../libexec/brelvik/brelvik"$' "$root/dest/usr/bin/brelvik" \
     || { echo "launcher runs the wrong program"; exit 1; }
 
 if command -v desktop-file-validate >/dev/null; then
@@ -34,4 +35,24 @@ printf ',1,2011_10_15,07:05,170,60,20.761\r\n' > "$where/brelvik.csv"
 where=$(HOME="$root/other" XDG_DATA_HOME="$root/home/.local/share" "$root/launcher")
 [ "$where" = "$root/home/.local/share/brelvik" ] || { echo "XDG_DATA_HOME not followed: $where"; exit 1; }
 [ "$(cat "$where/brelvik.csv")" = "$(printf ',1,2011_10_15,07:05,170,60,20.761\r')" ] || { echo "existing log changed"; exit 1; }
+
+# Answered on the terminal, in each spelling the program takes: the answer
+# comes, and neither home nor XDG_DATA_HOME gets anything.
+for option in --help -h -help --help=x --version -v -version --v; do
+    home="$root/answer-home" xdg="$root/answer-data"
+    mkdir "$home" "$xdg"
+    answer=$(HOME="$home" XDG_DATA_HOME= "$root/dest/usr/bin/brelvik" "$option")
+    answer+=$(HOME="$home" XDG_DATA_HOME="$xdg" "$root/dest/usr/bin/brelvik" "$option")
+    case $answer in
+        "Usage: brelvik"* | "brelvik "[0-9]*) ;;
+        *) echo "brelvik $option answered: $answer"; exit 1 ;;
+    esac
+    made=$(find "$home" "$xdg" -mindepth 1)
+    [ -z "$made" ] || { echo "brelvik $option made: $made"; exit 1; }
+    rmdir "$home" "$xdg"
+done
+# Started by a relative path, the launcher still finds the program.
+version=$(cd "$root/dest/usr/bin" && HOME="$root/answer-home" ./brelvik --version)
+[ "${version%% *}" = brelvik ] || { echo "by a relative path: $version"; exit 1; }
+[ ! -e "$root/answer-home" ] || { echo "by a relative path, --version made a folder"; exit 1; }
 echo "install tree and launcher ok"
