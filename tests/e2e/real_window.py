@@ -2,18 +2,23 @@
 """The built program in a real X window, driven by real key events.
 
 Starts Xvfb, serves the sample promotion pages on a free loopback port (told
-to the program through BRELVIK_PROMO_SERVER), and runs the program three times in a folder holding a log, each time under
-faketime at a chosen date: types the height and the weight, adds, closes, and
+to the program through BRELVIK_PROMO_SERVER), and runs the program three times in a folder holding a log, each time with
+libfaketime at a chosen date: types the height and the weight, adds, closes, and
 compares the log byte for byte. The first run adds after an older day's
 record, the second (a day later) appends the next number, the third (the same
 day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
+
+Only the clock is faked, and the program gets a home, settings and a font
+cache of its own in the test's temporary folder: nothing outside it is
+written, also when the test runs as root.
 
 Usage: real_window.py <program> <promo pages folder>
 Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed);
 with CI=true a skip is a failure.
 """
 
+import glob
 import os
 import re
 import select
@@ -116,7 +121,7 @@ def stop(proc):
 
 
 def start(args, **kwargs):
-    # Own process group: stop() reaches the children too (faketime forks).
+    # Own process group: stop() reaches the children too.
     return subprocess.Popen(args, start_new_session=True, **kwargs)
 
 
@@ -240,7 +245,7 @@ def add(env, keys, run):
 def run_once(run, folder, program_path, env, workdir):
     out_path = os.path.join(workdir, "program.log")
     out = open(out_path, "ab")
-    program = start(["faketime", "-m", "-f", "@" + run["time"], program_path], cwd=folder, env=env,
+    program = start([program_path], cwd=folder, env=faked_clock(env, run["time"]),
                     stdout=out, stderr=subprocess.STDOUT)
     try:
         window = wait_for_window(env, program)
@@ -277,6 +282,55 @@ def run_once(run, folder, program_path, env, workdir):
     print("ok   %s (%s)" % (run["name"], run["time"]))
 
 
+def find_libfaketime():
+    # The library itself, not the faketime command: the command keeps the
+    # fake time in shared memory under /dev/shm for the program's children,
+    # which the program does not start, and leaves it there when killed.
+    for pattern in ("/usr/lib/*/faketime/libfaketimeMT.so.1", "/usr/lib/faketime/libfaketimeMT.so.1",
+                    "/usr/local/lib/faketime/libfaketimeMT.so.1"):
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return None
+
+
+def faked_clock(env, when):
+    """env for a program whose wall clock starts at when and runs on; only that is faked."""
+    preload = env.get("LD_PRELOAD")
+    return dict(env, **{
+        "LD_PRELOAD": find_libfaketime() + (" " + preload if preload else ""),
+        "FAKETIME": "@" + when,
+        # File times stay true. Faked, they make fontconfig take its caches
+        # for stale and rebuild them at every start: as root, in
+        # /var/cache/fontconfig, for every later program to find stale again.
+        "NO_FAKE_STAT": "1",
+        # Qt's timers and the fetch time limit keep the real monotonic clock.
+        "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+    })
+
+
+def private_home(workdir):
+    """A home, settings, caches and a font cache in the test's own folder."""
+    folders = {name: os.path.join(workdir, name) for name in ("home", "config", "cache", "share", "fontconfig")}
+    for folder in folders.values():
+        os.mkdir(folder, 0o700)
+    # The system's font configuration with this cache first: whatever fontconfig
+    # finds missing or stale in the system's caches it writes here, the first
+    # writable cache folder, not to /var/cache/fontconfig or ~/.cache.
+    fonts_conf = os.path.join(workdir, "fonts.conf")
+    with open(fonts_conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                "<fontconfig>\n  <cachedir>%s</cachedir>\n  <include>%s</include>\n</fontconfig>\n"
+                % (folders["fontconfig"], os.environ.get("FONTCONFIG_FILE", "/etc/fonts/fonts.conf")))
+    return {
+        "HOME": folders["home"],
+        "XDG_CONFIG_HOME": folders["config"],
+        "XDG_CACHE_HOME": folders["cache"],
+        "XDG_DATA_HOME": folders["share"],
+        "FONTCONFIG_FILE": fonts_conf,
+    }
+
+
 def skip(why):
     # Under CI a skipped test must not pass unseen.
     if os.environ.get("CI") == "true":
@@ -291,7 +345,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program_path, promo_root = sys.argv[1:]
-    missing = [tool for tool in ("Xvfb", "xdotool", "faketime") if shutil.which(tool) is None]
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    if find_libfaketime() is None:
+        missing.append("libfaketime")
     if missing:
         return skip("%s not installed (apt-get install xvfb xdotool faketime)" % ", ".join(missing))
 
@@ -315,13 +371,12 @@ def main():
             env = dict(os.environ)
             env.pop("QT_QPA_PLATFORM", None)
             env.pop("WAYLAND_DISPLAY", None)
+            env.update(private_home(workdir))
             env.update({
                 "DISPLAY": display,
                 "XDG_RUNTIME_DIR": runtime,
                 "TZ": "UTC",
                 "LC_ALL": "C.UTF-8",
-                # Qt's timers and the fetch time limit keep the real monotonic clock.
-                "FAKETIME_DONT_FAKE_MONOTONIC": "1",
                 "BRELVIK_PROMO_SERVER": "127.0.0.1:%d" % port,
             })
             for run in RUNS:
