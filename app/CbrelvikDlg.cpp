@@ -7,13 +7,14 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FetchPage.h"
-#include "HistoryWindow.h"
+#include "HistoryModule.h"
 #include "LinkPolicy.h"
 #include "LogExport.h"
 #include "LogRecord.h"
 #include "LinkLabel.h"
 #include "LogState.h"
 #include "MessageBox.h"
+#include "ProgramModules.h"
 #include "PromoServer.h"
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
@@ -207,9 +208,7 @@ void CbrelvikDlg::OnBnClickedAdd()
 
 void CbrelvikDlg::OnBnClickedFix()
 {
-    // The window reads the log when it opens; the next Add reads it again.
-    HistoryWindow history(LogPath(), this);
-    history.DoModal();
+    ProgramModules::history().open(LogPath(), this);
 }
 
 void CbrelvikDlg::OnBnClickedExport()

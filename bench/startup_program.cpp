@@ -8,7 +8,9 @@
 #include "CbrelvikDlg.h"
 #include "ExitAfterFirstPaint.h"
 #include "MessageBox.h"
+#include "PageSource.h"
 #include "PrefetchedPages.h"
+#include "ProgramModules.h"
 #include "PromoServer.h"
 #include "PromoState.h"
 
@@ -19,7 +21,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         setenv(PromoServer::EnvironmentVariable, argv[1], 1);
-    PrefetchedPages::start();
+    if (PromoServer::configured()) {
+        QString why;
+        PageSource::use(ProgramModules::pageFetcher(why), why);
+        PrefetchedPages::start();
+    }
     CbrelvikApp app(argc, argv);
     MessageBox::Recorder boxes;
     CbrelvikDlg dlg;

@@ -8,6 +8,9 @@ compares the log byte for byte. The first run adds after an older day's
 record, the second (a day later) appends the next number, the third (the same
 day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
+A last start without a promotion server reads what the program has mapped:
+neither libcurl nor the chart's libraries until 修正 is pressed, and then the
+chart's and never libcurl.
 
 Usage: real_window.py <program> <promo pages folder>
 Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed);
@@ -277,6 +280,53 @@ def run_once(run, folder, program_path, env, workdir):
     print("ok   %s (%s)" % (run["name"], run["time"]))
 
 
+# What start-up must not map: the page fetch's and the history's libraries.
+FETCH_LIBRARIES = ("libcurl",)
+HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport")
+
+
+def mapped(program, names):
+    """Which of names the process (faketime-free, so the program itself) has mapped."""
+    with open("/proc/%d/maps" % program.pid) as f:
+        maps = f.read()
+    return [name for name in names if re.search(r"/%s[^/]*\.so" % re.escape(name), maps)]
+
+
+def check_loaded_libraries(folder, program_path, env, workdir):
+    env = dict(env)
+    env.pop("BRELVIK_PROMO_SERVER", None)
+    out_path = os.path.join(workdir, "program-maps.log")
+    out = open(out_path, "ab")
+    program = start([program_path], cwd=folder, env=env, stdout=out, stderr=subprocess.STDOUT)
+    try:
+        window = wait_for_window(env, program)
+        found = mapped(program, FETCH_LIBRARIES + HISTORY_LIBRARIES)
+        if found:
+            raise Failure("mapped at start without a promotion server: %s" % ", ".join(found))
+        print("ok   no server: start-up maps none of %s" % ", ".join(FETCH_LIBRARIES + HISTORY_LIBRARIES))
+        xdotool(env, "windowfocus", "--sync", window)
+        keys = ["key", "--delay", KEY_DELAY_MS]
+        xdotool(env, *keys, *["Tab"] * TABS_TO_FIX, "Return")
+        history = wait_for_window(env, program, HISTORY_TITLE)
+        missing = [name for name in HISTORY_LIBRARIES if name not in mapped(program, HISTORY_LIBRARIES)]
+        if missing or mapped(program, FETCH_LIBRARIES):
+            raise Failure("after 修正: missing %s, libcurl %s" % (missing, mapped(program, FETCH_LIBRARIES)))
+        print("ok   修正 maps the chart's libraries, and still no libcurl")
+        xdotool(env, "windowfocus", "--sync", history)
+        xdotool(env, *keys, "Escape")
+        wait_until_closed(env, HISTORY_TITLE)
+        xdotool(env, "windowfocus", "--sync", window)
+        xdotool(env, *keys, "Escape")
+        status = program.wait(timeout=remaining(EXIT_WAIT_S))
+        if status != 0:
+            raise Failure("the program ended with status %d" % status)
+    except (Failure, subprocess.TimeoutExpired) as e:
+        raise Failure("libraries mapped: %s\n--- program output ---\n%s" % (e, open(out_path, errors="replace").read()))
+    finally:
+        stop(program)
+        out.close()
+
+
 def skip(why):
     # Under CI a skipped test must not pass unseen.
     if os.environ.get("CI") == "true":
@@ -333,6 +383,7 @@ def main():
                 if count != len(RUNS):
                     raise Failure("%s was fetched %d times in %d runs\n%s" % (page, count, len(RUNS), requests))
             print("ok   both promotion pages fetched at every start")
+            check_loaded_libraries(folder, program_path, env, workdir)
         except (Failure, subprocess.TimeoutExpired) as e:
             print("FAIL: %s" % e)
             return 1
