@@ -8,6 +8,7 @@
 #include "EventGuard.h"
 #include "FetchPage.h"
 #include "HistoryModule.h"
+#include "HistoryWarmUp.h"
 #include "LinkPolicy.h"
 #include "LogExport.h"
 #include "LogRecord.h"
@@ -106,6 +107,7 @@ void CbrelvikDlg::SetUpEventTable()
             [this] { guarded(&CbrelvikDlg::OnBnClickedAdd); });
     connect(control<QPushButton>(IDC_FIX), &QPushButton::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnBnClickedFix); });
+    new HistoryWarmUp(control<QPushButton>(IDC_FIX));
     connect(control<QPushButton>(IDC_EXPORT), &QPushButton::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnBnClickedExport); });
     connect(m_now, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeNow); });

@@ -9,6 +9,9 @@
 #include <QLibrary>
 #include <QPluginLoader>
 
+#include <future>
+#include <system_error>
+
 const QString ProgramModules::kPageFetchFile = QStringLiteral("brelvik-pagefetch.so");
 const QString ProgramModules::kHistoryFile = QStringLiteral("brelvik-history.so");
 
@@ -26,6 +29,17 @@ QString modulePath(const QString& file)
     }
     return QDir(folders.last()).filePath(file);
 }
+
+// The history's module, its loading ahead, and its root object once made.
+// Touched by the dialog's thread only, but for the load, which the future
+// hands back before anything else reads the loader.
+QPluginLoader& historyLoader()
+{
+    static QPluginLoader loader;
+    return loader;
+}
+std::future<bool> historyLoading;
+HistoryModule* historyModule = nullptr;
 
 } // namespace
 
@@ -57,23 +71,38 @@ const HttpGet* ProgramModules::pageFetcher(QString& why)
     return fetcher;
 }
 
+void ProgramModules::prepareHistory()
+{
+    if (LinkedHistory::active() || historyModule || historyLoading.valid())
+        return;
+    historyLoader().setFileName(modulePath(kHistoryFile));
+    try {
+        // Mapping QCustomPlot and Qt Print Support takes some milliseconds;
+        // the press that follows makes the window's root object itself.
+        historyLoading = std::async(std::launch::async, [] { return historyLoader().load(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the press loads it.
+    }
+}
+
 HistoryModule& ProgramModules::history()
 {
     if (const LinkedHistory* linked = LinkedHistory::active())
         return linked->module;
-    static QPluginLoader loader;
-    static HistoryModule* module = nullptr;
-    if (!module) {
-        const QString path = modulePath(kHistoryFile);
-        loader.setFileName(path);
-        module = qobject_cast<HistoryModule*>(loader.instance());
-        if (!module) {
+    if (!historyModule) {
+        QPluginLoader& loader = historyLoader();
+        if (historyLoading.valid())
+            historyLoading.get();
+        else
+            loader.setFileName(modulePath(kHistoryFile));
+        historyModule = qobject_cast<HistoryModule*>(loader.instance());
+        if (!historyModule) {
             // Left unloaded, so the next press tries again and says why again.
+            const QString path = modulePath(kHistoryFile);
             const QString why = loader.errorString();
             loader.unload();
-            throw FileError(path,
-                            QStringLiteral("記録の一覧を開く部品を読み込めません。（%1）").arg(why));
+            throw FileError(path, QStringLiteral("記録の一覧を開く部品を読み込めません。（%1）").arg(why));
         }
     }
-    return *module;
+    return *historyModule;
 }

@@ -21,6 +21,10 @@ public:
     // The history window. Throws FileError naming the module when it cannot
     // be loaded.
     static HistoryModule& history();
+    // Starts loading the history's module on a thread of its own, for when
+    // the user turns to 修正: by the press, it is there. Does nothing once it
+    // is loaded or on its way.
+    static void prepareHistory();
 
     // The folders searched for a module, in turn: the build tree's, then the
     // installed one (the program's private library folder).

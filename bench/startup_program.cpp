@@ -1,7 +1,8 @@
 // The program's own start-up, as main() and CbrelvikApp::InitInstance run it:
 // the pages fetched ahead, the start-up sequence (both promotion pages taken,
 // the log read), then the dialog shown.
-// Usage: startup_program [host:port]  (the promotion server; else as the program finds it)
+// Usage: startup_program [host:port]  (the promotion server, empty for none;
+// else as the program finds it)
 // Ends with status 3 when the start-up sequence would have shown a message box
 // or a page came back empty: the figures would not be those of a sound start-up.
 #include "CbrelvikApp.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "startup_program: %s\n", qPrintable(box.text));
         return 3;
     }
-    if (g_strPrText.isEmpty() || g_strLinkUrl.isEmpty()) {
+    if (PromoServer::configured() && (g_strPrText.isEmpty() || g_strLinkUrl.isEmpty())) {
         std::fprintf(stderr, "startup_program: a promotion page came back empty\n");
         return 3;
     }
