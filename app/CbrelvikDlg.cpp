@@ -229,8 +229,16 @@ void CbrelvikDlg::OnEnChangeNow()
 void CbrelvikDlg::OnStnClickedLink()
 {
     // The address comes from the network: only a web page is ever opened.
-    if (const std::optional<QUrl> url = LinkToOpen(g_strLinkUrl))
-        UrlOpener::open(*url);
+    const std::optional<QUrl> url = LinkToOpen(g_strLinkUrl);
+    if (!url || UrlOpener::open(*url))
+        return;
+    // Without a desktop opener the click would do nothing at all: the
+    // address at least can be taken to a browser by hand.
+    MessageBox::showApp(this,
+                        QStringLiteral("ブラウザーでページを開けませんでした。\n"
+                                       "次のアドレスをコピーして、ブラウザーのアドレス欄に貼り付けてください。\n\n%1")
+                            .arg(url->toString()),
+                        MessageBox::Icon::Warning, MessageBox::Text::Selectable);
 }
 
 void CbrelvikDlg::OnCtlColor(QWidget* control)
