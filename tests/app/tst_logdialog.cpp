@@ -31,7 +31,6 @@ private slots:
     void startupHeight();
     void addThenSameDayAddReplaces();
     void japaneseHeightIsStoredAsUtf8();
-    void enterWhileTypingSavesNothing();
     void logStaysPutWhenWorkingFolderChanges();
     void missingLogReportedAtStartAndOnEveryAdd();
     void readErrorAfterOpenKeepsTheLog();
@@ -141,19 +140,6 @@ void TestLogDialog::japaneseHeightIsStoredAsUtf8()
     m_boxes->shown.clear();
     add(QStringLiteral("60"));
     QCOMPARE(m_ui->folder.logBytes(), QStringLiteral(",1,2011_10_15,07:05,170センチ,60,20.761\r\n").toUtf8());
-}
-
-void TestLogDialog::enterWhileTypingSavesNothing()
-{
-    const QByteArray log(",3,2011_10_14,07:05,170,60,20.761\r\n");
-    start(log);
-    auto* weight = field(IDC_WEIGHT);
-    weight->setFocus();
-    QTest::keyClicks(weight, QStringLiteral("59"));
-    QSignalSpy finished(m_dlg, &QDialog::finished);
-    QTest::keyClick(weight, Qt::Key_Return);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(m_ui->folder.logBytes(), log);
 }
 
 void TestLogDialog::logStaysPutWhenWorkingFolderChanges()

@@ -5,8 +5,9 @@ Starts Xvfb, serves the sample promotion pages on a free loopback port (told
 to the program through BRELVIK_PROMO_SERVER), and runs the program three times in a folder holding a log, each time under
 faketime at a chosen date: types the height and the weight, adds, closes, and
 compares the log byte for byte. The first run adds after an older day's
-record, the second (a day later) appends the next number, the third (the same
-day) replaces that record keeping its number. The fourth opens the history
+record, the second (a day later) appends the next number, pressing Return in
+the weight field instead of the add button, which adds and leaves the window
+open, the third (the same day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
 
 Usage: real_window.py <program> <promo pages folder>
@@ -50,10 +51,11 @@ RUNS = [
         "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n",
     },
     {
-        "name": "next day: appended with the next number",
+        "name": "next day: appended with the next number, Return in the weight field",
         "time": "2011-10-16 07:10:00",
         "height": None,  # the height of the last record is put back at start-up
         "weight": "59.5",
+        "return_in_weight": True,
         "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n"
         + b",3,2011_10_16,07:10,170,59.5,20.588\r\n",
     },
@@ -224,8 +226,21 @@ def correct_in_history(env, program, keys, weight):
     wait_until_closed(env, HISTORY_TITLE)
 
 
-def add(env, keys, run):
-    """Types the run's height (when it has one) and weight, and presses Add."""
+def wait_for_log(folder, expected):
+    path = os.path.join(folder, "brelvik.csv")
+    end = time.monotonic() + remaining(EXIT_WAIT_S)
+    while time.monotonic() < end:
+        with open(path, "rb") as f:
+            got = f.read()
+        if got == expected:
+            return
+        time.sleep(0.1)
+    raise Failure("the log did not get the record\nexpected: %r\n     got: %r" % (expected, got))
+
+
+def add(env, program, keys, run, folder):
+    """Types the run's height (when it has one) and weight, and presses Add,
+    or Return in the weight field."""
     if run["height"] is not None:
         xdotool(env, *keys, *["Tab"] * TABS_TO_HEIGHT, "ctrl+a")
         xdotool(env, "type", "--delay", KEY_DELAY_MS, run["height"])
@@ -233,6 +248,14 @@ def add(env, keys, run):
     else:
         xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
     xdotool(env, "type", "--delay", KEY_DELAY_MS, run["weight"])
+    if run.get("return_in_weight"):
+        # With a weight typed, Return there adds as the button does; the
+        # window stays open for the Escape that ends the run.
+        xdotool(env, *keys, "Return")
+        wait_for_log(folder, run["log"])
+        if program.poll() is not None or TITLE not in visible_windows(env):
+            raise Failure("the window closed after Return in the weight field")
+        return
     # To the Add button, and press it.
     xdotool(env, *keys, "Tab", "Return")
 
@@ -252,7 +275,7 @@ def run_once(run, folder, program_path, env, workdir):
             # Without a window manager the focus does not come back by itself.
             xdotool(env, "windowfocus", "--sync", window)
         else:
-            add(env, keys, run)
+            add(env, program, keys, run, folder)
         # A message box would take the Escape below and leave the dialog open.
         others = [name for name in visible_windows(env) if name != TITLE]
         if others:
