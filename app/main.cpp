@@ -1,9 +1,12 @@
 #include "CbrelvikApp.h"
 #include "CommandLine.h"
+#include "FileSizeSignal.h"
 #include "PrefetchedPages.h"
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
+
     // --help and --version answer before the application object connects to a display.
     if (const auto answer = CommandLine::answer(CommandLine::arguments(argc, argv), false))
         return CommandLine::print(*answer);

@@ -4,6 +4,7 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FileCause.h"
+#include "FileSizeSignal.h"
 #include "LogState.h"
 #include "PromoState.h"
 #include "SaveDialog.h"
@@ -17,7 +18,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 // The dialog and its weight log: the start-up read, each Add, and the export.
 class TestLogDialog : public QObject
@@ -34,6 +38,7 @@ private slots:
     void logStaysPutWhenWorkingFolderChanges();
     void missingLogReportedAtStartAndOnEveryAdd();
     void readErrorAfterOpenKeepsTheLog();
+    void addPastFileSizeLimit();
     void symlinkLoopAtStartup();
     void startupCutShortBeforeItsLastStep();
     void noNetworkStillGivesLastHeight();
@@ -218,6 +223,38 @@ void TestLogDialog::readErrorAfterOpenKeepsTheLog()
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_ui->folder.logBytes(), QByteArray(",3,2011_10_14,07:05,170,60,20.761\r\n"
                                               ",4,2011_10_15,07:05,170,60,20.761\r\n"));
+}
+
+void TestLogDialog::addPastFileSizeLimit()
+{
+    // A log of 100 kB under a file size limit of 64 kB (ulimit -f 64): with
+    // the signal ignored as the program does from its start, the Add fails
+    // and says why, and the log and its folder stay as they were.
+    QByteArray log;
+    for (int day = 1; log.size() < 100 * 1024; ++day)
+        log += QStringLiteral(",%1,2011_10_14,07:05,170,60,20.761\r\n").arg(day).toLatin1();
+    start(log);
+    struct sigaction before;
+    QCOMPARE(sigaction(SIGXFSZ, nullptr, &before), 0);
+    IgnoreFileSizeSignal();
+    rlimit limit;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    add(QStringLiteral("60"));
+    limit.rlim_cur = unlimited;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QCOMPARE(sigaction(SIGXFSZ, &before, nullptr), 0);
+
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
+    QCOMPARE(m_boxes->shown[0].text,
+             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません。（ファイルサイズの上限を超えています）")
+                 .arg(QFileInfo(m_ui->folder.logPath()).canonicalFilePath()));
+    QCOMPARE(m_ui->folder.logBytes(), log);
+    QCOMPARE(QDir(m_ui->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("brelvik.csv")});
 }
 
 void TestLogDialog::symlinkLoopAtStartup()

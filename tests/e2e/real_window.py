@@ -9,6 +9,9 @@ record, the second (a day later) appends the next number, pressing Return in
 the weight field instead of the add button, which adds and leaves the window
 open, the third (the same day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
+A last run, in a folder of its own, adds to a log of 100 kB under a file size
+limit of 64 kB (ulimit -f 64): the program must tell the failure in a box and
+go on, with the log and its folder as they were.
 
 Usage: real_window.py <program> <promo pages folder>
 Exit status: 0 passed, 1 failed, 77 skipped (what is missing is printed);
@@ -17,6 +20,7 @@ with CI=true a skip is a failure.
 
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -238,6 +242,16 @@ def wait_for_log(folder, expected):
     raise Failure("the log did not get the record\nexpected: %r\n     got: %r" % (expected, got))
 
 
+def close_with_escape(env, program, keys):
+    xdotool(env, *keys, "Escape")
+    try:
+        status = program.wait(timeout=remaining(EXIT_WAIT_S))
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Escape; windows open: %r" % visible_windows(env))
+    if status != 0:
+        raise Failure("the program ended with status %d" % status)
+
+
 def add(env, program, keys, run, folder):
     """Types the run's height (when it has one) and weight, and presses Add,
     or Return in the weight field."""
@@ -280,13 +294,7 @@ def run_once(run, folder, program_path, env, workdir):
         others = [name for name in visible_windows(env) if name != TITLE]
         if others:
             raise Failure("windows other than the main one are open: %r" % others)
-        xdotool(env, *keys, "Escape")
-        try:
-            status = program.wait(timeout=remaining(EXIT_WAIT_S))
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Escape; windows open: %r" % visible_windows(env))
-        if status != 0:
-            raise Failure("the program ended with status %d" % status)
+        close_with_escape(env, program, keys)
     except Failure as e:
         raise Failure("%s: %s\n--- program output ---\n%s" % (run["name"], e,
                                                              open(out_path, errors="replace").read()))
@@ -298,6 +306,62 @@ def run_once(run, folder, program_path, env, workdir):
     if got != run["log"]:
         raise Failure("%s: the log differs\nexpected: %r\n     got: %r" % (run["name"], run["log"], got))
     print("ok   %s (%s)" % (run["name"], run["time"]))
+
+
+# The log of the file size limit's run: 100 kB of records, the last with the
+# height 170, which is put back at start-up.
+LIMIT_BYTES = 64 * 1024
+BIG_LOG = b"".join(b",%d,2011_10_14,07:05,170,60,20.761\r\n" % day for day in range(1, 3000))[: 100 * 1024]
+BIG_LOG = BIG_LOG[: BIG_LOG.rindex(b"\r\n") + 2]
+BOX_TITLE = "brelvik"
+
+
+def limit_file_size():
+    # In the child, before the program starts: what `ulimit -f 64` does.
+    _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (LIMIT_BYTES, hard))
+
+
+def run_past_file_size_limit(program_path, env, workdir):
+    name = "Add past the file size limit: told in a box, the program goes on"
+    folder = os.path.join(workdir, "limited")
+    os.mkdir(folder)
+    log_path = os.path.join(folder, "brelvik.csv")
+    with open(log_path, "wb") as f:
+        f.write(BIG_LOG)
+    out_path = os.path.join(workdir, "program-limited.log")
+    out = open(out_path, "ab")
+    # No promotion server: its pages are counted for the other runs.
+    env = dict(env, BRELVIK_PROMO_SERVER="")
+    program = subprocess.Popen([program_path], cwd=folder, env=env, stdout=out, stderr=subprocess.STDOUT,
+                               start_new_session=True, preexec_fn=limit_file_size)
+    try:
+        window = wait_for_window(env, program)
+        xdotool(env, "windowfocus", "--sync", window)
+        keys = ["key", "--delay", KEY_DELAY_MS]
+        xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
+        xdotool(env, "type", "--delay", KEY_DELAY_MS, "60")
+        xdotool(env, *keys, "Return")
+        # Killed by SIGXFSZ, the program would show no box at all.
+        box = wait_for_window(env, program, BOX_TITLE)
+        xdotool(env, "windowfocus", "--sync", box)
+        xdotool(env, *keys, "Return")
+        wait_until_closed(env, BOX_TITLE)
+        if program.poll() is not None:
+            raise Failure("the program ended (status %d) after the box" % program.returncode)
+        xdotool(env, "windowfocus", "--sync", window)
+        close_with_escape(env, program, keys)
+    except Failure as e:
+        raise Failure("%s: %s\n--- program output ---\n%s" % (name, e, open(out_path, errors="replace").read()))
+    finally:
+        stop(program)
+        out.close()
+    with open(log_path, "rb") as f:
+        if f.read() != BIG_LOG:
+            raise Failure("%s: the log changed" % name)
+    if os.listdir(folder) != ["brelvik.csv"]:
+        raise Failure("%s: left beside the log: %r" % (name, os.listdir(folder)))
+    print("ok   %s" % name)
 
 
 def skip(why):
@@ -349,6 +413,7 @@ def main():
             })
             for run in RUNS:
                 run_once(run, folder, program_path, env, workdir)
+            run_past_file_size_limit(program_path, env, workdir)
 
             requests = open(promo_log, errors="replace").read()
             for page in ("/pr/brelvik/pr.html", "/pr/brelvik/url.html"):
