@@ -1,5 +1,6 @@
 #include "CbrelvikApp.h"
 #include "CommandLine.h"
+#include "FileSizeSignal.h"
 #include "PageSource.h"
 #include "PrefetchedPages.h"
 #include "ProgramModules.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
+
     // --help and --version answer before the application object connects to a display.
     if (const auto answer = CommandLine::answer(CommandLine::arguments(argc, argv), false))
         return CommandLine::print(*answer);

@@ -1,9 +1,13 @@
 #include "CommandLine.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 // --help and --version: what they print, and that the program answers them
 // on a terminal without any display.
@@ -19,6 +23,7 @@ private slots:
     void answersWithoutDisplay();
     void refusesUnknownOption_data();
     void refusesUnknownOption();
+    void fileSizeLimitEndsNothing();
 
 private:
     static QProcessEnvironment withoutDisplay();
@@ -138,6 +143,31 @@ void TestCommandLine::refusesUnknownOption()
     QVERIFY(program.readAllStandardError().contains("brelvik: Unknown option 'bogus'."));
     // Nothing was asked of the server: no connection waits to be taken.
     QVERIFY(!stalling.waitForNewConnection(0));
+}
+
+void TestCommandLine::fileSizeLimitEndsNothing()
+{
+    // The program's very first answer already goes past a file size limit of
+    // nothing at all: the write fails, and the program still ends as it
+    // should, not by the signal that would end it at a later Add just as well.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("version.txt"));
+    QProcess program;
+    program.setProcessEnvironment(withoutDisplay());
+    program.setStandardOutputFile(out);
+    program.setChildProcessModifier([] {
+        rlimit limit;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    program.start(QStringLiteral(BRELVIK_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QFileInfo(out).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

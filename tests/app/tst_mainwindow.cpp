@@ -214,36 +214,85 @@ void TestMainWindow::accessibleNamesTellFieldsApart()
     QVERIFY(m_dlg->control(IDC_WEIGHT)->accessibleName().contains(QStringLiteral("体重")));
 }
 
+namespace {
+
+constexpr int kAdds = -1; // the outcome of a key that adds and leaves the window open
+
+} // namespace
+
 void TestMainWindow::keys_data()
 {
+    QTest::addColumn<bool>("weightTyped");
     QTest::addColumn<int>("focusId");
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("outcome"); // kAdds, or how the dialog ends
 
-    QTest::newRow("enter on close at start") << int(IDCANCEL) << int(Qt::Key_Return) << int(QDialog::Rejected);
-    QTest::newRow("enter in weight") << int(IDC_WEIGHT) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("keypad enter in height") << int(IDC_HEIGHT) << int(Qt::Key_Enter) << int(QDialog::Accepted);
-    QTest::newRow("enter in promotion text") << int(IDC_PR_TEXT) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("enter in read-only field") << int(IDC_BMI_SHOWN) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("enter on link") << int(IDC_LINK) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("escape in weight") << int(IDC_WEIGHT) << int(Qt::Key_Escape) << int(QDialog::Rejected);
-    QTest::newRow("escape on add") << int(IDC_ADD) << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    const int accepted = int(QDialog::Accepted);
+    const int rejected = int(QDialog::Rejected);
+    const int ret = int(Qt::Key_Return);
+    const int enter = int(Qt::Key_Enter); // the keypad's
+    const int esc = int(Qt::Key_Escape);
+    // A weight typed and Enter in either entry field: the weight is recorded.
+    QTest::newRow("weight typed, Return in weight") << true << int(IDC_WEIGHT) << ret << kAdds;
+    QTest::newRow("weight typed, keypad Enter in weight") << true << int(IDC_WEIGHT) << enter << kAdds;
+    QTest::newRow("weight typed, Return in height") << true << int(IDC_HEIGHT) << ret << kAdds;
+    QTest::newRow("weight typed, keypad Enter in height") << true << int(IDC_HEIGHT) << enter << kAdds;
+    // Nothing typed: a quick start and close still works.
+    QTest::newRow("weight empty, Return in weight") << false << int(IDC_WEIGHT) << ret << accepted;
+    QTest::newRow("weight empty, keypad Enter in weight") << false << int(IDC_WEIGHT) << enter << accepted;
+    QTest::newRow("weight empty, Return in height") << false << int(IDC_HEIGHT) << ret << accepted;
+    // A push button with the focus is pressed, whatever is typed.
+    QTest::newRow("weight typed, Return on add") << true << int(IDC_ADD) << ret << kAdds;
+    QTest::newRow("weight typed, keypad Enter on add") << true << int(IDC_ADD) << enter << kAdds;
+    QTest::newRow("weight typed, Return on close") << true << int(IDCANCEL) << ret << rejected;
+    QTest::newRow("weight empty, Return on close") << false << int(IDCANCEL) << ret << rejected;
+    // Outside the entry fields Enter closes, as the framework's OK does.
+    QTest::newRow("weight typed, Return in promotion text") << true << int(IDC_PR_TEXT) << ret << accepted;
+    QTest::newRow("weight typed, Return in read-only field") << true << int(IDC_BMI_SHOWN) << ret << accepted;
+    QTest::newRow("weight typed, keypad Enter on link") << true << int(IDC_LINK) << enter << accepted;
+    // Escape always closes, and saves nothing.
+    QTest::newRow("weight typed, Esc in weight") << true << int(IDC_WEIGHT) << esc << rejected;
+    QTest::newRow("weight typed, Esc in height") << true << int(IDC_HEIGHT) << esc << rejected;
+    QTest::newRow("weight typed, Esc on add") << true << int(IDC_ADD) << esc << rejected;
+    QTest::newRow("weight empty, Esc in weight") << false << int(IDC_WEIGHT) << esc << rejected;
 }
 
 void TestMainWindow::keys()
 {
+    QFETCH(bool, weightTyped);
     QFETCH(int, focusId);
     QFETCH(int, key);
-    QFETCH(int, result);
+    QFETCH(int, outcome);
+    // Typed as a user would, into an empty log: today's height, then the weight.
+    auto* height = m_dlg->control<QLineEdit>(IDC_HEIGHT);
+    height->setFocus();
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("170"));
+    if (weightTyped) {
+        auto* weight = m_dlg->control<QLineEdit>(IDC_WEIGHT);
+        weight->setFocus();
+        QTest::keyClicks(weight, QStringLiteral("60"));
+    }
     QWidget* target = m_dlg->control(focusId);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
+
     QSignalSpy finished(m_dlg, &QDialog::finished);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(m_dlg->result(), result);
-    QVERIFY(!m_dlg->isVisible());
-    QVERIFY(m_boxes->shown.isEmpty()); // closing saves nothing and asks nothing
+    QVERIFY(m_boxes->shown.isEmpty());
+    if (outcome == kAdds) {
+        QCOMPARE(m_ui->folder.logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
+        QCOMPARE(m_dlg->control<QLineEdit>(IDC_BMI_SHOWN)->text(), QStringLiteral("20.761"));
+        // The window stays as it was, ready for a correction.
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(QApplication::focusWidget(), target);
+    } else {
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(m_dlg->result(), outcome);
+        QVERIFY(!m_dlg->isVisible());
+        QCOMPARE(m_ui->folder.logBytes(), QByteArray("")); // closing saves nothing
+    }
 }
 
 void TestMainWindow::tabThenEnterPressesAdd()
