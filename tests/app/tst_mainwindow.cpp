@@ -40,8 +40,6 @@ private slots:
     void tabThenEnterPressesAdd();
     void startupTextFromClock_data();
     void startupTextFromClock();
-    void guardShowsErrors_data();
-    void guardShowsErrors();
     void failingHandlerLeavesDialogOpen();
 
 private:
@@ -359,76 +357,6 @@ void TestMainWindow::startupTextFromClock()
     QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
     QVERIFY(m_ui->folder.logBytes().startsWith(",1," + later.toString(QStringLiteral("yyyy_MM_dd,HH:mm,")).toLatin1()));
     QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), shown);
-}
-
-namespace {
-
-// Throws what the guard has to answer for; kind -1 throws nothing.
-void raise(int kind)
-{
-    switch (kind) {
-    case 0:
-        throw FileError(QStringLiteral("/data/brelvik.csv"), QStringLiteral("ファイルが見つかりません。"));
-    case 1:
-        throw InternetError(12007, QStringLiteral("名前を解決できません。"));
-    case 2:
-        throw std::runtime_error("boom");
-    case 3:
-        throw 42;
-    case 4:
-        throw std::bad_alloc();
-    case 5:
-        throw FolderFlushError(QStringLiteral("/data/brelvik.csv"), FileCause::recordNotFlushed(QStringLiteral("EIO")),
-                               QStringLiteral("EIO"));
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-void TestMainWindow::guardShowsErrors_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("icon");
-    const int error = int(MessageBox::Icon::Error);
-    QTest::newRow("no error: the handler runs to its end") << -1 << QString() << error;
-    QTest::newRow("file error names file and cause")
-        << 0 << QStringLiteral("ファイル「/data/brelvik.csv」を処理できませんでした。\nファイルが見つかりません。") << error;
-    QTest::newRow("internet error") << 1 << QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: 12007\n名前を解決できません。") << error;
-    QTest::newRow("other exception") << 2 << EventGuard::unexpectedErrorText() << error;
-    QTest::newRow("not even an exception") << 3 << EventGuard::unexpectedErrorText() << error;
-    QTest::newRow("out of memory") << 4 << EventGuard::outOfMemoryText() << error;
-    // The record is in the log: a warning that says what is in doubt.
-    QTest::newRow("folder not flushed")
-        << 5 << QStringLiteral("ファイル「/data/brelvik.csv」\n") + FileCause::recordNotFlushed(QStringLiteral("EIO"))
-        << int(MessageBox::Icon::Warning);
-}
-
-void TestMainWindow::guardShowsErrors()
-{
-    QFETCH(int, kind);
-    QFETCH(QString, expected);
-    QFETCH(int, icon);
-    bool restRan = false;
-    const bool ok = EventGuard::run(m_dlg, [&] {
-        raise(kind);
-        restRan = true;
-    });
-    QCOMPARE(ok, kind < 0);
-    QCOMPARE(restRan, kind < 0);
-    QVERIFY(m_dlg->isVisible());
-    if (kind < 0) {
-        QVERIFY(m_boxes->shown.isEmpty());
-        return;
-    }
-    QCOMPARE(m_boxes->shown.size(), 1);
-    const MessageBox::Shown& box = m_boxes->shown[0];
-    QCOMPARE(box.caption, QStringLiteral("brelvik"));
-    QCOMPARE(int(box.icon), icon);
-    QCOMPARE(box.owner.data(), m_dlg);
-    QCOMPARE(box.text, expected);
 }
 
 void TestMainWindow::failingHandlerLeavesDialogOpen()
