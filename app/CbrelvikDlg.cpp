@@ -7,13 +7,15 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FetchPage.h"
-#include "HistoryWindow.h"
+#include "HistoryModule.h"
+#include "HistoryWarmUp.h"
 #include "LinkPolicy.h"
 #include "LogExport.h"
 #include "LogRecord.h"
 #include "LinkLabel.h"
 #include "LogState.h"
 #include "MessageBox.h"
+#include "ProgramModules.h"
 #include "PromoServer.h"
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include <QLineEdit>
@@ -101,10 +104,12 @@ void CbrelvikDlg::SetUpEventTable()
     for (QWidget* child : templateControls())
         OnCtlColor(child);
     connect(m_height, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeHeight); });
+    // Enter in the height or weight field presses this button too (keyPressEvent).
     connect(control<QPushButton>(IDC_ADD), &QPushButton::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnBnClickedAdd); });
     connect(control<QPushButton>(IDC_FIX), &QPushButton::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnBnClickedFix); });
+    new HistoryWarmUp(control<QPushButton>(IDC_FIX));
     connect(control<QPushButton>(IDC_EXPORT), &QPushButton::clicked, this,
             [this] { guarded(&CbrelvikDlg::OnBnClickedExport); });
     connect(m_now, &QLineEdit::textChanged, this, [this] { guarded(&CbrelvikDlg::OnEnChangeNow); });
@@ -207,9 +212,7 @@ void CbrelvikDlg::OnBnClickedAdd()
 
 void CbrelvikDlg::OnBnClickedFix()
 {
-    // The window reads the log when it opens; the next Add reads it again.
-    HistoryWindow history(LogPath(), this);
-    history.DoModal();
+    ProgramModules::history().open(LogPath(), this);
 }
 
 void CbrelvikDlg::OnBnClickedExport()
@@ -229,8 +232,16 @@ void CbrelvikDlg::OnEnChangeNow()
 void CbrelvikDlg::OnStnClickedLink()
 {
     // The address comes from the network: only a web page is ever opened.
-    if (const std::optional<QUrl> url = LinkToOpen(g_strLinkUrl))
-        UrlOpener::open(*url);
+    const std::optional<QUrl> url = LinkToOpen(g_strLinkUrl);
+    if (!url || UrlOpener::open(*url))
+        return;
+    // Without a desktop opener the click would do nothing at all: the
+    // address at least can be taken to a browser by hand.
+    MessageBox::showApp(this,
+                        QStringLiteral("ブラウザーでページを開けませんでした。\n"
+                                       "次のアドレスをコピーして、ブラウザーのアドレス欄に貼り付けてください。\n\n%1")
+                            .arg(url->toString()),
+                        MessageBox::Icon::Warning, MessageBox::Text::Selectable);
 }
 
 void CbrelvikDlg::OnCtlColor(QWidget* control)
@@ -271,6 +282,19 @@ void CbrelvikDlg::contextMenuEvent(QContextMenuEvent* event)
     // Only the dialog's own background and controls without a menu of their
     // own: fields keep theirs. From the keyboard it opens where Alt+Space does.
     ShowWindowMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint() : event->globalPos());
+}
+
+void CbrelvikDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Typing a weight and pressing Enter is what a new user does first: there
+    // Enter adds, as the add button does, instead of closing the window and
+    // losing the weight. With no weight typed it closes, as everywhere else.
+    QWidget* focus = focusWidget();
+    if (isEnter(event) && (focus == m_weight || focus == m_height) && !m_weight->text().isEmpty()) {
+        control<QPushButton>(IDC_ADD)->click();
+        return;
+    }
+    TemplateDialog::keyPressEvent(event);
 }
 
 void CbrelvikDlg::LoadLastHeight()

@@ -230,11 +230,15 @@ void TemplateDialog::centre(QWidget* owner)
     move(frame.topLeft());
 }
 
-void TemplateDialog::keyPressEvent(QKeyEvent* event)
+bool TemplateDialog::isEnter(const QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && modifiers == Qt::NoModifier) {
+    return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (isEnter(event)) {
         if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isVisible()) {
             focused->click();
         } else {

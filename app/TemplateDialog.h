@@ -36,6 +36,8 @@ public:
     bool textsFit() const;
 
 protected:
+    // Enter or Return, from the main keys or the keypad, with no other modifier.
+    static bool isEnter(const QKeyEvent* event);
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -1,18 +1,31 @@
 #include "CbrelvikApp.h"
 #include "CommandLine.h"
+#include "FileSizeSignal.h"
+#include "PageSource.h"
 #include "PrefetchedPages.h"
+#include "ProgramModules.h"
+#include "PromoServer.h"
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
+
     // --help and --version answer before the application object connects to a display.
     if (const auto answer = CommandLine::answer(CommandLine::arguments(argc, argv), false))
         return CommandLine::print(*answer);
-    // The promotion pages are on their way while Qt starts and the dialog is
-    // made; the start-up sequence takes them in its own order.
-    PrefetchedPages::start();
     CbrelvikApp app(argc, argv);
+    // The whole command line is read before the network is asked anything:
+    // a refused one ends here, at once.
     if (const auto refusal = CommandLine::answer(app.arguments(), true))
         return CommandLine::print(*refusal);
+    // The promotion pages are on their way while the dialog is made; the
+    // start-up sequence takes them in its own order. The page fetch is loaded
+    // only for a configured server, and before the fetch threads start.
+    if (PromoServer::configured()) {
+        QString why;
+        PageSource::use(ProgramModules::pageFetcher(why), why);
+        PrefetchedPages::start();
+    }
     app.InitInstance();
     return 0;
 }

@@ -3,12 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <ctime>
 
-ExitAfterFirstPaint::ExitAfterFirstPaint(QWidget* window)
+ExitAfterFirstPaint::ExitAfterFirstPaint(QObject* window)
     : QObject(window)
 {
     window->installEventFilter(this);
@@ -25,6 +24,7 @@ bool ExitAfterFirstPaint::eventFilter(QObject* watched, QEvent* event)
             clock_gettime(CLOCK_MONOTONIC, &now);
             std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
+            // Every event loop, a modal window's too.
             QCoreApplication::exit(0);
         });
     }

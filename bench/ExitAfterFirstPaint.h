@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-class QWidget;
 
-// Ends the event loop once the window has been painted for the first time,
+// Ends the event loop once the window has been painted for the first time
+// (given the application, the first window of all to be painted),
 // and tells the launcher when that was: the monotonic clock in nanoseconds,
 // one line on standard output. A start-up program that quits by itself can
 // be launched over and over by the start-up benchmark.
@@ -12,7 +12,7 @@ class ExitAfterFirstPaint : public QObject
 {
     Q_OBJECT
 public:
-    explicit ExitAfterFirstPaint(QWidget* window);
+    explicit ExitAfterFirstPaint(QObject* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

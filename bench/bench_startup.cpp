@@ -47,6 +47,7 @@ enum class Start {
     EmptyDialog,
     MainDialog,
     Program,
+    ProgramNoServer,
     HistoryOneRecord,
     HistoryTenYears,
     HistoryHundredYears,
@@ -57,6 +58,7 @@ enum class Start {
 const char* const kStartNames[] = {"empty dialog",
                                    "main dialog",
                                    "program",
+                                   "program, no server",
                                    "history, 1 record",
                                    "history, 3650 records",
                                    "history, 36500 records",
@@ -308,6 +310,11 @@ void BM_Startup(benchmark::State& state, Start start)
         program = BRELVIK_STARTUP_PROGRAM;
         args = {s.server};
         break;
+    case Start::ProgramNoServer:
+        // Set, but empty: no server, whatever the environment says.
+        program = BRELVIK_STARTUP_PROGRAM;
+        args = {""};
+        break;
     case Start::HistoryOneRecord:
     case Start::HistoryTenYears:
     case Start::HistoryHundredYears:
@@ -446,17 +453,24 @@ void printSummary()
     if (shownMs(Start::ReadAndParseMillion) > 0 && one > 0)
         std::fprintf(stderr, "%-26s %8s %12.1f\n", "  floor: read+parse + 1 rec", "",
                      shownMs(Start::ReadAndParseMillion) + one);
-    const auto program = all.find(Start::Program);
-    if (program == all.end())
-        return;
-    for (const Start floor : {Start::MainDialog, Start::EmptyDialog}) {
-        const auto found = all.find(floor);
-        if (found == all.end() || found->second.shownMs.empty())
+    for (const Start start : {Start::Program, Start::ProgramNoServer}) {
+        const auto program = all.find(start);
+        if (program == all.end() || program->second.shownMs.empty())
             continue;
-        const std::string ratio = std::string("program / ") + kStartNames[static_cast<int>(floor)];
-        std::fprintf(stderr, "%-26s %8s %11.2fx %15.2fx\n", ratio.c_str(), "",
-                     median(program->second.shownMs) / median(found->second.shownMs),
-                     median(program->second.peakMiB) / median(found->second.peakMiB));
+        for (const Start floor : {Start::MainDialog, Start::EmptyDialog}) {
+            const auto found = all.find(floor);
+            if (found == all.end() || found->second.shownMs.empty())
+                continue;
+            const double time = median(program->second.shownMs) / median(found->second.shownMs);
+            const double memory = median(program->second.peakMiB) / median(found->second.peakMiB);
+            const std::string ratio =
+                std::string(kStartNames[static_cast<int>(start)]) + " / " + kStartNames[static_cast<int>(floor)];
+            std::fprintf(stderr, "%-34s %11.2fx %15.2fx", ratio.c_str(), time, memory);
+            // Without a server the program loads nothing the main dialog does not.
+            if (start == Start::ProgramNoServer && floor == Start::MainDialog)
+                std::fprintf(stderr, "   aim at most 1.05x: %s", time <= 1.05 && memory <= 1.05 ? "met" : "MISSED");
+            std::fprintf(stderr, "\n");
+        }
     }
 }
 
@@ -473,6 +487,7 @@ void Launched(benchmark::internal::Benchmark* b)
 BENCHMARK_CAPTURE(BM_Startup, empty_dialog, Start::EmptyDialog)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, main_dialog, Start::MainDialog)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, program, Start::Program)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, program_no_server, Start::ProgramNoServer)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, history_one_record, Start::HistoryOneRecord)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, history_ten_years, Start::HistoryTenYears)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, history_hundred_years, Start::HistoryHundredYears)->Apply(Launched);

@@ -1,14 +1,17 @@
 // The program's own start-up, as main() and CbrelvikApp::InitInstance run it:
 // the pages fetched ahead, the start-up sequence (both promotion pages taken,
 // the log read), then the dialog shown.
-// Usage: startup_program [host:port]  (the promotion server; else as the program finds it)
+// Usage: startup_program [host:port]  (the promotion server, empty for none;
+// else as the program finds it)
 // Ends with status 3 when the start-up sequence would have shown a message box
 // or a page came back empty: the figures would not be those of a sound start-up.
 #include "CbrelvikApp.h"
 #include "CbrelvikDlg.h"
 #include "ExitAfterFirstPaint.h"
 #include "MessageBox.h"
+#include "PageSource.h"
 #include "PrefetchedPages.h"
+#include "ProgramModules.h"
 #include "PromoServer.h"
 #include "PromoState.h"
 
@@ -19,7 +22,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         setenv(PromoServer::EnvironmentVariable, argv[1], 1);
-    PrefetchedPages::start();
+    if (PromoServer::configured()) {
+        QString why;
+        PageSource::use(ProgramModules::pageFetcher(why), why);
+        PrefetchedPages::start();
+    }
     CbrelvikApp app(argc, argv);
     MessageBox::Recorder boxes;
     CbrelvikDlg dlg;
@@ -29,7 +36,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "startup_program: %s\n", qPrintable(box.text));
         return 3;
     }
-    if (g_strPrText.isEmpty() || g_strLinkUrl.isEmpty()) {
+    if (PromoServer::configured() && (g_strPrText.isEmpty() || g_strLinkUrl.isEmpty())) {
         std::fprintf(stderr, "startup_program: a promotion page came back empty\n");
         return 3;
     }

@@ -11,7 +11,7 @@ void ChartFile::write(WeightChart& chart, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(path, FileCause::cannotOpen(file.errorString()));
+        throw FileError(path, FileCause::cannotOpen(FileCause::systemCause(file.errorString())));
     const int w = chart.width();
     const int h = chart.height();
     bool drawn = false;
@@ -31,7 +31,7 @@ void ChartFile::write(WeightChart& chart, const QString& path)
         drawn = painter.end();
     }
     if (!drawn)
-        throw FileError(path, FileCause::cannotWrite(file.errorString()));
+        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(file.errorString())));
     if (!file.commit())
-        throw FileError(path, FileCause::cannotWrite(file.errorString()));
+        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(file.errorString())));
 }

@@ -1,6 +1,31 @@
 #include "FileCause.h"
 
+#include <cerrno>
+
 namespace {
+
+struct KnownCause
+{
+    int error;
+    const char16_t* text;
+};
+
+// The causes a user meets with the log and its copies. The rest are rare
+// enough that the system's own text, in whatever language it speaks, will do.
+constexpr KnownCause kKnownCauses[] = {
+    {ENOENT, u"ファイルまたはフォルダーが見つかりません"},
+    {EACCES, u"アクセスが拒否されました"},
+    {EPERM, u"この操作は許可されていません"},
+    {EROFS, u"読み取り専用のファイルシステムです"},
+    {ELOOP, u"シンボリックリンクが循環しているか、階層が深すぎます"},
+    {ENOSPC, u"ディスクの空き領域が足りません"},
+    {EDQUOT, u"ディスクの使用量が割り当ての上限を超えています"},
+    {EFBIG, u"ファイルサイズの上限を超えています"},
+    {EISDIR, u"ファイルではなくフォルダーです"},
+    {ENOTDIR, u"パスの途中にフォルダーではないものがあります"},
+    {EBUSY, u"ファイルまたはデバイスが使用中です"},
+    {EIO, u"入出力エラーが発生しました"},
+};
 
 QString withDetail(const QString& cause, const QString& detail)
 {
@@ -73,6 +98,26 @@ QString recordNotFlushed(const QString& detail)
 QString lineBreakInField()
 {
     return QStringLiteral("改行を含む項目は記録を二つに分けてしまうため、記録しませんでした（ファイルは元のままです）。");
+}
+
+QString systemCause(int error)
+{
+    for (const KnownCause& known : kKnownCauses) {
+        if (known.error == error)
+            return QString::fromUtf16(known.text);
+    }
+    return qt_error_string(error);
+}
+
+QString systemCause(const QString& systemText)
+{
+    // Qt words the system's errors with qt_error_string(), so the text tells
+    // the number back.
+    for (const KnownCause& known : kKnownCauses) {
+        if (qt_error_string(known.error) == systemText)
+            return QString::fromUtf16(known.text);
+    }
+    return systemText;
 }
 
 } // namespace FileCause

@@ -19,4 +19,12 @@ QString folderNotFlushed(const QString& detail);
 QString recordNotFlushed(const QString& detail);
 QString lineBreakInField();
 
+// What the system's error number error means: the usual causes in the user's
+// words, any other in the system's own text, which then follows one of the
+// Japanese sentences above.
+QString systemCause(int error);
+// The same for a text that Qt took from the system, as QFileDevice::errorString()
+// gives it when no error number is at hand.
+QString systemCause(const QString& systemText);
+
 } // namespace FileCause

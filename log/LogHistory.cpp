@@ -99,7 +99,7 @@ void LogHistory::readBytes()
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw FileError(file.path(), FileCause::cannotRead(qt_error_string(errno)));
+            throw FileError(file.path(), FileCause::cannotRead(FileCause::systemCause(errno)));
         if (n == 0) {
             // Cut short meanwhile by someone writing into it in place: what
             // it held when read is what a change will be checked against.

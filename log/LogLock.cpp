@@ -5,6 +5,7 @@
 #include "ReplacingWrite.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <sys/file.h>
@@ -49,7 +50,7 @@ LogLock::LogLock(const QString& path, int timeoutMs)
             // the same bound, however often that happens.
             replaced = true;
         } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            throw FileError(path, FileCause::cannotOpen(qt_error_string(errno)));
+            throw FileError(path, FileCause::cannotOpen(FileCause::systemCause(errno)));
         }
         if (waited.elapsed() >= timeoutMs)
             throw FileError(path, FileCause::inUse());

@@ -3,9 +3,10 @@
 #include "FileCause.h"
 #include "FileError.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,13 +26,13 @@ int openRegular(const QString& path, QIODevice::OpenMode mode)
         if (error == ENOENT)
             throw FileError(path, FileCause::notFound());
         // A folder cannot be opened for writing at all.
-        throw FileError(path, error == EISDIR ? FileCause::notRegular() : FileCause::cannotOpen(qt_error_string(error)));
+        throw FileError(path, error == EISDIR ? FileCause::notRegular() : FileCause::cannotOpen(FileCause::systemCause(error)));
     }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        throw FileError(path, FileCause::cannotOpen(qt_error_string(error)));
+        throw FileError(path, FileCause::cannotOpen(FileCause::systemCause(error)));
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -41,7 +42,7 @@ int openRegular(const QString& path, QIODevice::OpenMode mode)
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int error = errno;
         ::close(fd);
-        throw FileError(path, FileCause::cannotOpen(qt_error_string(error)));
+        throw FileError(path, FileCause::cannotOpen(FileCause::systemCause(error)));
     }
     return fd;
 }
@@ -50,30 +51,49 @@ int openRegular(const QString& path, QIODevice::OpenMode mode)
 
 ReadFile::ReadFile(const QString& path, QIODevice::OpenMode mode)
     : m_path(path)
+    , m_fd(openRegular(path, mode))
 {
-    const int fd = openRegular(path, mode);
-    if (!m_file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileError(m_path, FileCause::cannotOpen(m_file.errorString()));
-    }
+}
+
+ReadFile::~ReadFile()
+{
+    ::close(m_fd);
 }
 
 QString ReadFile::resolved(const QString& path)
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        throw FileError(path, FileCause::notFound());
-    return target;
+    char* target = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!target) {
+        // A loop of links or a folder that may not be entered is no missing file.
+        const int error = errno;
+        throw FileError(path, error == ENOENT ? FileCause::notFound() : FileCause::cannotOpen(FileCause::systemCause(error)));
+    }
+    const QString resolvedPath = QFile::decodeName(target);
+    std::free(target);
+    return resolvedPath;
+}
+
+qint64 ReadFile::size() const
+{
+    struct stat status;
+    if (::fstat(m_fd, &status) != 0)
+        throw FileError(m_path, FileCause::cannotRead(FileCause::systemCause(errno)));
+    return status.st_size;
 }
 
 QByteArray ReadFile::readAt(qint64 position, qint64 length)
 {
-    if (!m_file.seek(position))
-        throw FileError(m_path, FileCause::cannotRead(m_file.errorString()));
-    QByteArray bytes = m_file.read(length);
-    if (m_file.error() != QFileDevice::NoError)
-        throw FileError(m_path, FileCause::cannotRead(m_file.errorString()));
-    if (bytes.size() != length)
-        throw FileError(m_path, FileCause::cannotRead(QStringLiteral("読み込み中にファイルが短くなりました")));
+    // Read by the descriptor itself, so that a failure still has its number.
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (qint64 done = 0; done < length;) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + done, size_t(length - done), position + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError(m_path, FileCause::cannotRead(FileCause::systemCause(errno)));
+        if (n == 0)
+            throw FileError(m_path, FileCause::cannotRead(QStringLiteral("読み込み中にファイルが短くなりました")));
+        done += n;
+    }
     return bytes;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 
 // An existing regular file opened for reading, and for writing too where mode
@@ -12,18 +12,21 @@ class ReadFile
 {
 public:
     explicit ReadFile(const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+    ~ReadFile();
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
 
     // The file that path finally names, symbolic links followed.
     static QString resolved(const QString& path);
 
     const QString& path() const { return m_path; }
-    qint64 size() const { return m_file.size(); }
-    int handle() const { return m_file.handle(); }
+    qint64 size() const;
+    int handle() const { return m_fd; }
 
     // Exactly length bytes from position on.
     QByteArray readAt(qint64 position, qint64 length);
 
 private:
     QString m_path;
-    QFile m_file;
+    int m_fd = -1;
 };

@@ -43,11 +43,6 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-QString errorText(int error)
-{
-    return qt_error_string(error);
-}
-
 } // namespace
 
 ReplacingWrite::ReplacingWrite(const QString& path)
@@ -57,37 +52,37 @@ ReplacingWrite::ReplacingWrite(const QString& path)
     struct stat old;
     const bool exists = ::stat(encoded(path).constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        throw FileError(path, FileCause::cannotWrite(errorText(errno)));
+        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(errno)));
     if (exists && !S_ISREG(old.st_mode))
         throw FileError(path, FileCause::notRegular());
     if (exists && ::access(encoded(path).constData(), W_OK) != 0)
-        throw FileError(path, FileCause::cannotWrite(errorText(errno)));
+        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(errno)));
 
     QByteArray pattern = encoded(info.absoluteDir().filePath(temporaryPrefix(info.fileName()))) + "XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
-        throw FileError(path, FileCause::cannotWrite(errorText(errno)));
+        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(errno)));
     m_temporary = QFile::decodeName(pattern);
 
     if (!exists) {
         if (::fchmod(m_fd, newFileMode()) != 0)
-            fail(FileCause::cannotWrite(errorText(errno)));
+            fail(FileCause::cannotWrite(FileCause::systemCause(errno)));
         return;
     }
     // Owner first: changing it clears the set-user and set-group bits.
     struct stat made;
     if (::fstat(m_fd, &made) != 0)
-        fail(FileCause::cannotWrite(errorText(errno)));
+        fail(FileCause::cannotWrite(FileCause::systemCause(errno)));
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
         // Not the owner's to give away: keep at least the group where allowed.
         [[maybe_unused]] const int ignored = ::fchown(m_fd, uid_t(-1), old.st_gid);
     }
     const mode_t wanted = old.st_mode & kModeBits;
     if (::fchmod(m_fd, wanted) != 0)
-        fail(FileCause::cannotKeepMode(errorText(errno)));
+        fail(FileCause::cannotKeepMode(FileCause::systemCause(errno)));
     // The system may drop bits silently, the set-group bit for one.
     if (::fstat(m_fd, &made) != 0)
-        fail(FileCause::cannotKeepMode(errorText(errno)));
+        fail(FileCause::cannotKeepMode(FileCause::systemCause(errno)));
     if ((made.st_mode & kModeBits) != wanted)
         fail(FileCause::cannotKeepMode(QString::asprintf("%04o → %04o", unsigned(wanted), unsigned(made.st_mode & kModeBits))));
 }
@@ -122,7 +117,7 @@ void ReplacingWrite::write(QByteArrayView bytes)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw FileError(m_path, FileCause::cannotWrite(errorText(written < 0 ? errno : ENOSPC)));
+            throw FileError(m_path, FileCause::cannotWrite(FileCause::systemCause(written < 0 ? errno : ENOSPC)));
         data += written;
         left -= written;
     }
@@ -141,13 +136,13 @@ void ReplacingWrite::commit()
 {
     // The old contents must stay unless the new ones are safely stored.
     if (::fsync(m_fd) != 0)
-        throw FileError(m_path, FileCause::cannotWrite(errorText(errno)));
+        throw FileError(m_path, FileCause::cannotWrite(FileCause::systemCause(errno)));
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0)
-        throw FileError(m_path, FileCause::cannotWrite(errorText(errno)));
+        throw FileError(m_path, FileCause::cannotWrite(FileCause::systemCause(errno)));
     if (::rename(encoded(m_temporary).constData(), encoded(m_path).constData()) != 0)
-        throw FileError(m_path, FileCause::cannotWrite(errorText(errno)));
+        throw FileError(m_path, FileCause::cannotWrite(FileCause::systemCause(errno)));
     m_temporary.clear();
 
     // Until the folder is on disk, a crash may bring the old entry back.
@@ -157,8 +152,10 @@ void ReplacingWrite::commit()
     const int error = errno;
     if (dir >= 0)
         ::close(dir);
-    if (flushed != 0)
-        throw FolderFlushError(m_path, FileCause::folderNotFlushed(errorText(error)), errorText(error));
+    if (flushed != 0) {
+        const QString cause = FileCause::systemCause(error);
+        throw FolderFlushError(m_path, FileCause::folderNotFlushed(cause), cause);
+    }
 }
 
 void ReplacingWrite::removeLeftovers(const QString& path)

@@ -1,5 +1,7 @@
 #include "FetchPage.h"
 
+#include "HttpGet.h"
+#include "PageSource.h"
 #include "PrefetchedPages.h"
 #include "PromoServer.h"
 #include "PromoState.h"
@@ -31,11 +33,11 @@ QString FetchWarningText(const InternetError& error)
 
 int FetchPageInto(const QUrl& url, QByteArray& target,
                   const std::function<void(const QString&)>& showWarning,
-                  const PageFetcher& fetcher)
+                  const HttpGet* fetcher)
 {
     target.clear();
     try {
-        return fetcher.get(url, target);
+        return (fetcher ? *fetcher : PageSource::get()).get(url, target);
     } catch (const InternetError& error) {
         if (showWarning)
             showWarning(FetchWarningText(error));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "InternetError.h"
-#include "PageFetcher.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,11 +17,13 @@
 // A page already on its way (PrefetchedPages) is taken from there.
 int FetchPage(int kind, const std::function<void(const QString&)>& showWarning);
 
+class HttpGet;
+
 // The same for any address and target: empties target, then fetches url
-// into it with fetcher.
+// into it with fetcher, or with the process's page fetch (PageSource).
 int FetchPageInto(const QUrl& url, QByteArray& target,
                   const std::function<void(const QString&)>& showWarning,
-                  const PageFetcher& fetcher = PageFetcher());
+                  const HttpGet* fetcher = nullptr);
 
 // The warning shown for an Internet error during a fetch: the error number
 // and at most 511 bytes (UTF-8) of its description.

@@ -1,6 +1,7 @@
 #include "PrefetchedPages.h"
 
-#include "PageFetcher.h"
+#include "HttpGet.h"
+#include "PageSource.h"
 #include "PromoServer.h"
 #include "PromoState.h"
 
@@ -13,11 +14,11 @@ namespace {
 // Touched by the dialog's thread only; the fetch threads own nothing here.
 std::array<std::future<PrefetchedPages::Outcome>, 2> pending;
 
-PrefetchedPages::Outcome fetch(const QUrl& url)
+PrefetchedPages::Outcome fetch(const HttpGet* fetcher, const QUrl& url)
 {
     PrefetchedPages::Outcome outcome;
     try {
-        outcome.result = PageFetcher().get(url, outcome.body);
+        outcome.result = fetcher->get(url, outcome.body);
     } catch (const InternetError& error) {
         outcome.result = -1;
         outcome.error = error;
@@ -32,14 +33,19 @@ void PrefetchedPages::start()
 {
     if (!PromoServer::configured())
         return;
-    // Here, before the first fetch thread, as libcurl asks.
-    PageFetcher::initHttpClient();
+    const HttpGet* fetcher = nullptr;
+    try {
+        fetcher = &PageSource::get();
+    } catch (const InternetError&) {
+        // No fetch to be had: FetchPage says why where each page is taken.
+        return;
+    }
     const QString paths[] = {g_strPrPagePath, g_strLinkPagePath};
     for (int kind = 0; kind < 2; ++kind) {
         if (pending[kind].valid())
             continue;
         try {
-            pending[kind] = std::async(std::launch::async, fetch, PromoServer::pageUrl(paths[kind]));
+            pending[kind] = std::async(std::launch::async, fetch, fetcher, PromoServer::pageUrl(paths[kind]));
         } catch (const std::system_error&) {
             // No thread to be had: FetchPage then fetches the page itself.
         }

@@ -1,27 +1,36 @@
 #include "MessageBox.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
-void MessageBox::show(QWidget* owner, const QString& caption, const QString& text, Icon icon)
+void MessageBox::show(QWidget* owner, const QString& caption, const QString& text, Icon icon, Text textKind)
 {
     if (Recorder* recorder = Recorder::active()) {
-        recorder->shown.append({owner, caption, text, icon});
+        recorder->shown.append({owner, caption, text, icon, textKind});
         if (recorder->afterShowing)
             recorder->afterShowing(recorder->shown.last());
         return;
     }
-    create(owner, caption, text, icon)->exec();
+    create(owner, caption, text, icon, textKind)->exec();
 }
 
-std::unique_ptr<QMessageBox> MessageBox::create(QWidget* owner, const QString& caption, const QString& text, Icon icon)
+std::unique_ptr<QMessageBox> MessageBox::create(QWidget* owner, const QString& caption, const QString& text, Icon icon,
+                                                Text textKind)
 {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(caption);
     // A label would draw the CR of CR LF as a stray glyph.
     box->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box->setTextFormat(Qt::PlainText);
+    if (textKind == Text::Selectable) {
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Qt lets the keyboard into the text only after a click there: Tab
+        // reaches it too, so that a part can be selected without a mouse.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setFocusPolicy(Qt::StrongFocus);
+    }
     box->setStandardButtons(QMessageBox::Ok);
     switch (icon) {
     case Icon::Error:
@@ -56,7 +65,7 @@ bool MessageBox::ask(QWidget* owner, const QString& caption, const QString& text
     return box->exec() == QMessageBox::Yes;
 }
 
-void MessageBox::showApp(QWidget* owner, const QString& text, Icon icon)
+void MessageBox::showApp(QWidget* owner, const QString& text, Icon icon, Text textKind)
 {
-    show(owner, QCoreApplication::applicationName(), text, icon);
+    show(owner, QCoreApplication::applicationName(), text, icon, textKind);
 }

@@ -18,25 +18,31 @@ class MessageBox
 {
 public:
     enum class Icon { Error, Warning, Information, Question };
+    // Selectable: the text can be selected with the mouse or the keyboard and
+    // copied, for a box that shows something to be used elsewhere.
+    enum class Text { Fixed, Selectable };
 
     struct Shown {
         QPointer<QWidget> owner;
         QString caption;
         QString text;
         Icon icon;
+        Text textKind = Text::Fixed;
     };
 
     // Modal box with one OK button. Line breaks in text may be CR LF.
-    static void show(QWidget* owner, const QString& caption, const QString& text, Icon icon);
+    static void show(QWidget* owner, const QString& caption, const QString& text, Icon icon,
+                     Text textKind = Text::Fixed);
 
     // The box that show() runs, for whoever needs to look at it without running it.
-    static std::unique_ptr<QMessageBox> create(QWidget* owner, const QString& caption, const QString& text, Icon icon);
+    static std::unique_ptr<QMessageBox> create(QWidget* owner, const QString& caption, const QString& text, Icon icon,
+                                               Text textKind = Text::Fixed);
 
     // Modal box asking yes or no, with No as the default: true for yes.
     static bool ask(QWidget* owner, const QString& caption, const QString& text);
 
     // A box owned by the application: its caption is the application's name.
-    static void showApp(QWidget* owner, const QString& text, Icon icon);
+    static void showApp(QWidget* owner, const QString& text, Icon icon, Text textKind = Text::Fixed);
 
     // While a Recorder lives, boxes are recorded and answered with OK at once,
     // questions with yes when yes is set.

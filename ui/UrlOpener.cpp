@@ -2,12 +2,11 @@
 
 #include <QDesktopServices>
 
-void UrlOpener::open(const QUrl& url)
+bool UrlOpener::open(const QUrl& url)
 {
     if (Recorder* recorder = Recorder::active()) {
         recorder->opened.append(url);
-        return;
+        return recorder->opens;
     }
-    // Whether a browser really came up cannot be told from here.
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

@@ -1,8 +1,13 @@
 #include "CommandLine.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 // --help and --version: what they print, and that the program answers them
 // on a terminal without any display.
@@ -16,7 +21,9 @@ private slots:
     void startsWindowOtherwise();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void refusesUnknownOption_data();
     void refusesUnknownOption();
+    void fileSizeLimitEndsNothing();
 
 private:
     static QProcessEnvironment withoutDisplay();
@@ -107,18 +114,60 @@ void TestCommandLine::answersWithoutDisplay()
     QCOMPARE(err, QByteArray());
 }
 
+void TestCommandLine::refusesUnknownOption_data()
+{
+    QTest::addColumn<bool>("withServer");
+    QTest::newRow("no promotion server") << false;
+    QTest::newRow("a server that never answers") << true;
+}
+
 void TestCommandLine::refusesUnknownOption()
 {
+    QFETCH(bool, withServer);
+    // Listens, but never answers: a fetch would hold the program for its
+    // whole time limit, and its connection would wait here.
+    QTcpServer stalling;
+    QVERIFY(stalling.listen(QHostAddress::LocalHost, 0));
     // Refused only once Qt has taken its own options, so a display is needed.
     QProcess program;
     QProcessEnvironment env = withoutDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("BRELVIK_PROMO_SERVER"),
+               withServer ? QStringLiteral("127.0.0.1:%1").arg(stalling.serverPort()) : QString());
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(BRELVIK_PROGRAM), {QStringLiteral("-reverse"), QStringLiteral("--bogus")});
-    QVERIFY(program.waitForFinished(10000));
+    // Well within the fetch's 10 s: the refusal does not wait for the network.
+    QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     QVERIFY(program.readAllStandardError().contains("brelvik: Unknown option 'bogus'."));
+    // Nothing was asked of the server: no connection waits to be taken.
+    QVERIFY(!stalling.waitForNewConnection(0));
+}
+
+void TestCommandLine::fileSizeLimitEndsNothing()
+{
+    // The program's very first answer already goes past a file size limit of
+    // nothing at all: the write fails, and the program still ends as it
+    // should, not by the signal that would end it at a later Add just as well.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("version.txt"));
+    QProcess program;
+    program.setProcessEnvironment(withoutDisplay());
+    program.setStandardOutputFile(out);
+    program.setChildProcessModifier([] {
+        rlimit limit;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    program.start(QStringLiteral(BRELVIK_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QFileInfo(out).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -4,6 +4,7 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FileCause.h"
+#include "FileSizeSignal.h"
 #include "LogState.h"
 #include "PromoState.h"
 #include "SaveDialog.h"
@@ -16,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 // The dialog and its weight log: the start-up read, each Add, and the export.
 class TestLogDialog : public QObject
@@ -30,14 +35,16 @@ private slots:
     void startupHeight();
     void addThenSameDayAddReplaces();
     void japaneseHeightIsStoredAsUtf8();
-    void enterWhileTypingSavesNothing();
     void logStaysPutWhenWorkingFolderChanges();
     void missingLogReportedAtStartAndOnEveryAdd();
     void readErrorAfterOpenKeepsTheLog();
+    void addPastFileSizeLimit();
+    void symlinkLoopAtStartup();
     void startupCutShortBeforeItsLastStep();
     void noNetworkStillGivesLastHeight();
     void exportSuggestsNameAndCopies();
     void exportCancelledWritesNothing();
+    void exportFailureIsReported_data();
     void exportFailureIsReported();
 
 private:
@@ -140,19 +147,6 @@ void TestLogDialog::japaneseHeightIsStoredAsUtf8()
     QCOMPARE(m_ui->folder.logBytes(), QStringLiteral(",1,2011_10_15,07:05,170センチ,60,20.761\r\n").toUtf8());
 }
 
-void TestLogDialog::enterWhileTypingSavesNothing()
-{
-    const QByteArray log(",3,2011_10_14,07:05,170,60,20.761\r\n");
-    start(log);
-    auto* weight = field(IDC_WEIGHT);
-    weight->setFocus();
-    QTest::keyClicks(weight, QStringLiteral("59"));
-    QSignalSpy finished(m_dlg, &QDialog::finished);
-    QTest::keyClick(weight, Qt::Key_Return);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(m_ui->folder.logBytes(), log);
-}
-
 void TestLogDialog::logStaysPutWhenWorkingFolderChanges()
 {
     start("");
@@ -218,7 +212,8 @@ void TestLogDialog::readErrorAfterOpenKeepsTheLog()
 
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
-    QVERIFY2(m_boxes->shown[0].text.contains(FileCause::cannotRead(QString())), qPrintable(m_boxes->shown[0].text));
+    QVERIFY2(m_boxes->shown[0].text.endsWith(u'\n' + FileCause::cannotRead(QStringLiteral("入出力エラーが発生しました"))),
+             qPrintable(m_boxes->shown[0].text));
     QCOMPARE(QFileInfo(g_strLogPath), QFileInfo(m_ui->folder.logPath()));
     QVERIFY(field(IDC_HEIGHT)->text().isEmpty());
 
@@ -228,6 +223,56 @@ void TestLogDialog::readErrorAfterOpenKeepsTheLog()
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_ui->folder.logBytes(), QByteArray(",3,2011_10_14,07:05,170,60,20.761\r\n"
                                               ",4,2011_10_15,07:05,170,60,20.761\r\n"));
+}
+
+void TestLogDialog::addPastFileSizeLimit()
+{
+    // A log of 100 kB under a file size limit of 64 kB (ulimit -f 64): with
+    // the signal ignored as the program does from its start, the Add fails
+    // and says why, and the log and its folder stay as they were.
+    QByteArray log;
+    for (int day = 1; log.size() < 100 * 1024; ++day)
+        log += QStringLiteral(",%1,2011_10_14,07:05,170,60,20.761\r\n").arg(day).toLatin1();
+    start(log);
+    struct sigaction before;
+    QCOMPARE(sigaction(SIGXFSZ, nullptr, &before), 0);
+    IgnoreFileSizeSignal();
+    rlimit limit;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    add(QStringLiteral("60"));
+    limit.rlim_cur = unlimited;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QCOMPARE(sigaction(SIGXFSZ, &before, nullptr), 0);
+
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
+    QCOMPARE(m_boxes->shown[0].text,
+             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません。（ファイルサイズの上限を超えています）")
+                 .arg(QFileInfo(m_ui->folder.logPath()).canonicalFilePath()));
+    QCOMPARE(m_ui->folder.logBytes(), log);
+    QCOMPARE(QDir(m_ui->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("brelvik.csv")});
+}
+
+void TestLogDialog::symlinkLoopAtStartup()
+{
+    // The log is a link that leads back to itself: the box names the cause in
+    // Japanese, where the system would say it in English.
+    m_ui = std::make_unique<DialogFixture>(QByteArray());
+    QVERIFY(m_ui->ready());
+    QVERIFY(QFile::link(QStringLiteral("brelvik.csv"), m_ui->folder.logPath()));
+    m_boxes = &m_ui->boxes;
+    m_dlg = &m_ui->start();
+
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
+    QCOMPARE(m_boxes->shown[0].text,
+             QStringLiteral("ファイル「%1」を処理できませんでした。\n"
+                            "ファイルを開けません。（シンボリックリンクが循環しているか、階層が深すぎます）")
+                 .arg(QFileInfo(QStringLiteral("brelvik.csv")).absoluteFilePath()));
 }
 
 void TestLogDialog::startupCutShortBeforeItsLastStep()
@@ -309,17 +354,37 @@ void TestLogDialog::exportCancelledWritesNothing()
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
+void TestLogDialog::exportFailureIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing folder") << QStringLiteral("no/such/folder/copy.csv")
+                                    << QStringLiteral("ファイルまたはフォルダーが見つかりません");
+    QTest::newRow("a file where a folder should be") << QStringLiteral("plain.txt/copy.csv")
+                                                     << QStringLiteral("パスの途中にフォルダーではないものがあります");
+    // A rare cause keeps the system's own words, after the Japanese sentence.
+    QTest::newRow("name too long") << QString(300, u'a') + QStringLiteral(".csv") << qt_error_string(ENAMETOOLONG);
+}
+
 void TestLogDialog::exportFailureIsReported()
 {
-    // One failure through the dialog; the causes are the export's own tests.
+    // Real failures through the dialog, told in the box with file and cause.
+    QFETCH(QString, name);
+    QFETCH(QString, cause);
     start(",1,2011_10_14,07:05,170,60,20.761\r\n");
     QTemporaryDir target;
-    const QString unreachable = target.filePath(QStringLiteral("no/such/folder/copy.csv"));
-    SaveDialog::Answerer answers({unreachable});
+    QFile plain(target.filePath(QStringLiteral("plain.txt")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = target.filePath(name);
+    SaveDialog::Answerer answers({path});
     QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
-    QVERIFY2(m_boxes->shown[0].text.contains(QStringLiteral("copy.csv")), qPrintable(m_boxes->shown[0].text));
+    QCOMPARE(m_boxes->shown[0].text,
+             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません。（%2）").arg(path, cause));
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("plain.txt")});
 }
 
 QTEST_MAIN(TestLogDialog)

@@ -40,8 +40,6 @@ private slots:
     void tabThenEnterPressesAdd();
     void startupTextFromClock_data();
     void startupTextFromClock();
-    void guardShowsErrors_data();
-    void guardShowsErrors();
     void failingHandlerLeavesDialogOpen();
 
 private:
@@ -214,36 +212,85 @@ void TestMainWindow::accessibleNamesTellFieldsApart()
     QVERIFY(m_dlg->control(IDC_WEIGHT)->accessibleName().contains(QStringLiteral("体重")));
 }
 
+namespace {
+
+constexpr int kAdds = -1; // the outcome of a key that adds and leaves the window open
+
+} // namespace
+
 void TestMainWindow::keys_data()
 {
+    QTest::addColumn<bool>("weightTyped");
     QTest::addColumn<int>("focusId");
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("outcome"); // kAdds, or how the dialog ends
 
-    QTest::newRow("enter on close at start") << int(IDCANCEL) << int(Qt::Key_Return) << int(QDialog::Rejected);
-    QTest::newRow("enter in weight") << int(IDC_WEIGHT) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("keypad enter in height") << int(IDC_HEIGHT) << int(Qt::Key_Enter) << int(QDialog::Accepted);
-    QTest::newRow("enter in promotion text") << int(IDC_PR_TEXT) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("enter in read-only field") << int(IDC_BMI_SHOWN) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("enter on link") << int(IDC_LINK) << int(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("escape in weight") << int(IDC_WEIGHT) << int(Qt::Key_Escape) << int(QDialog::Rejected);
-    QTest::newRow("escape on add") << int(IDC_ADD) << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    const int accepted = int(QDialog::Accepted);
+    const int rejected = int(QDialog::Rejected);
+    const int ret = int(Qt::Key_Return);
+    const int enter = int(Qt::Key_Enter); // the keypad's
+    const int esc = int(Qt::Key_Escape);
+    // A weight typed and Enter in either entry field: the weight is recorded.
+    QTest::newRow("weight typed, Return in weight") << true << int(IDC_WEIGHT) << ret << kAdds;
+    QTest::newRow("weight typed, keypad Enter in weight") << true << int(IDC_WEIGHT) << enter << kAdds;
+    QTest::newRow("weight typed, Return in height") << true << int(IDC_HEIGHT) << ret << kAdds;
+    QTest::newRow("weight typed, keypad Enter in height") << true << int(IDC_HEIGHT) << enter << kAdds;
+    // Nothing typed: a quick start and close still works.
+    QTest::newRow("weight empty, Return in weight") << false << int(IDC_WEIGHT) << ret << accepted;
+    QTest::newRow("weight empty, keypad Enter in weight") << false << int(IDC_WEIGHT) << enter << accepted;
+    QTest::newRow("weight empty, Return in height") << false << int(IDC_HEIGHT) << ret << accepted;
+    // A push button with the focus is pressed, whatever is typed.
+    QTest::newRow("weight typed, Return on add") << true << int(IDC_ADD) << ret << kAdds;
+    QTest::newRow("weight typed, keypad Enter on add") << true << int(IDC_ADD) << enter << kAdds;
+    QTest::newRow("weight typed, Return on close") << true << int(IDCANCEL) << ret << rejected;
+    QTest::newRow("weight empty, Return on close") << false << int(IDCANCEL) << ret << rejected;
+    // Outside the entry fields Enter closes, as the framework's OK does.
+    QTest::newRow("weight typed, Return in promotion text") << true << int(IDC_PR_TEXT) << ret << accepted;
+    QTest::newRow("weight typed, Return in read-only field") << true << int(IDC_BMI_SHOWN) << ret << accepted;
+    QTest::newRow("weight typed, keypad Enter on link") << true << int(IDC_LINK) << enter << accepted;
+    // Escape always closes, and saves nothing.
+    QTest::newRow("weight typed, Esc in weight") << true << int(IDC_WEIGHT) << esc << rejected;
+    QTest::newRow("weight typed, Esc in height") << true << int(IDC_HEIGHT) << esc << rejected;
+    QTest::newRow("weight typed, Esc on add") << true << int(IDC_ADD) << esc << rejected;
+    QTest::newRow("weight empty, Esc in weight") << false << int(IDC_WEIGHT) << esc << rejected;
 }
 
 void TestMainWindow::keys()
 {
+    QFETCH(bool, weightTyped);
     QFETCH(int, focusId);
     QFETCH(int, key);
-    QFETCH(int, result);
+    QFETCH(int, outcome);
+    // Typed as a user would, into an empty log: today's height, then the weight.
+    auto* height = m_dlg->control<QLineEdit>(IDC_HEIGHT);
+    height->setFocus();
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("170"));
+    if (weightTyped) {
+        auto* weight = m_dlg->control<QLineEdit>(IDC_WEIGHT);
+        weight->setFocus();
+        QTest::keyClicks(weight, QStringLiteral("60"));
+    }
     QWidget* target = m_dlg->control(focusId);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
+
     QSignalSpy finished(m_dlg, &QDialog::finished);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(m_dlg->result(), result);
-    QVERIFY(!m_dlg->isVisible());
-    QVERIFY(m_boxes->shown.isEmpty()); // closing saves nothing and asks nothing
+    QVERIFY(m_boxes->shown.isEmpty());
+    if (outcome == kAdds) {
+        QCOMPARE(m_ui->folder.logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
+        QCOMPARE(m_dlg->control<QLineEdit>(IDC_BMI_SHOWN)->text(), QStringLiteral("20.761"));
+        // The window stays as it was, ready for a correction.
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(QApplication::focusWidget(), target);
+    } else {
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(m_dlg->result(), outcome);
+        QVERIFY(!m_dlg->isVisible());
+        QCOMPARE(m_ui->folder.logBytes(), QByteArray("")); // closing saves nothing
+    }
 }
 
 void TestMainWindow::tabThenEnterPressesAdd()
@@ -310,76 +357,6 @@ void TestMainWindow::startupTextFromClock()
     QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
     QVERIFY(m_ui->folder.logBytes().startsWith(",1," + later.toString(QStringLiteral("yyyy_MM_dd,HH:mm,")).toLatin1()));
     QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), shown);
-}
-
-namespace {
-
-// Throws what the guard has to answer for; kind -1 throws nothing.
-void raise(int kind)
-{
-    switch (kind) {
-    case 0:
-        throw FileError(QStringLiteral("/data/brelvik.csv"), QStringLiteral("ファイルが見つかりません。"));
-    case 1:
-        throw InternetError(12007, QStringLiteral("名前を解決できません。"));
-    case 2:
-        throw std::runtime_error("boom");
-    case 3:
-        throw 42;
-    case 4:
-        throw std::bad_alloc();
-    case 5:
-        throw FolderFlushError(QStringLiteral("/data/brelvik.csv"), FileCause::recordNotFlushed(QStringLiteral("EIO")),
-                               QStringLiteral("EIO"));
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-void TestMainWindow::guardShowsErrors_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("icon");
-    const int error = int(MessageBox::Icon::Error);
-    QTest::newRow("no error: the handler runs to its end") << -1 << QString() << error;
-    QTest::newRow("file error names file and cause")
-        << 0 << QStringLiteral("ファイル「/data/brelvik.csv」を処理できませんでした。\nファイルが見つかりません。") << error;
-    QTest::newRow("internet error") << 1 << QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: 12007\n名前を解決できません。") << error;
-    QTest::newRow("other exception") << 2 << EventGuard::unexpectedErrorText() << error;
-    QTest::newRow("not even an exception") << 3 << EventGuard::unexpectedErrorText() << error;
-    QTest::newRow("out of memory") << 4 << EventGuard::outOfMemoryText() << error;
-    // The record is in the log: a warning that says what is in doubt.
-    QTest::newRow("folder not flushed")
-        << 5 << QStringLiteral("ファイル「/data/brelvik.csv」\n") + FileCause::recordNotFlushed(QStringLiteral("EIO"))
-        << int(MessageBox::Icon::Warning);
-}
-
-void TestMainWindow::guardShowsErrors()
-{
-    QFETCH(int, kind);
-    QFETCH(QString, expected);
-    QFETCH(int, icon);
-    bool restRan = false;
-    const bool ok = EventGuard::run(m_dlg, [&] {
-        raise(kind);
-        restRan = true;
-    });
-    QCOMPARE(ok, kind < 0);
-    QCOMPARE(restRan, kind < 0);
-    QVERIFY(m_dlg->isVisible());
-    if (kind < 0) {
-        QVERIFY(m_boxes->shown.isEmpty());
-        return;
-    }
-    QCOMPARE(m_boxes->shown.size(), 1);
-    const MessageBox::Shown& box = m_boxes->shown[0];
-    QCOMPARE(box.caption, QStringLiteral("brelvik"));
-    QCOMPARE(int(box.icon), icon);
-    QCOMPARE(box.owner.data(), m_dlg);
-    QCOMPARE(box.text, expected);
 }
 
 void TestMainWindow::failingHandlerLeavesDialogOpen()

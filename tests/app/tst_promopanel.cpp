@@ -4,7 +4,9 @@
 #include "PromoState.h"
 #include "UrlOpener.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -25,6 +27,7 @@ private slots:
     void linkIsBlueOthersAreNot();
     void clickOpensOnlyWebPages_data();
     void clickOpensOnlyWebPages();
+    void unopenedAddressCanBeCopied();
     void refusedFetchesWarnAndStartUpGoesOn();
     void noServerNoWordAndNoLink();
 
@@ -87,27 +90,75 @@ void TestPromoPanel::linkIsBlueOthersAreNot()
 void TestPromoPanel::clickOpensOnlyWebPages_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("opens"); // what the desktop's opener answers
     QTest::addColumn<QString>("opened");
-    QTest::newRow("http with line break") << QByteArray("http://127.0.0.1:8930/pr/brelvik/index.html\r\n")
+    QTest::newRow("http with line break") << QByteArray("http://127.0.0.1:8930/pr/brelvik/index.html\r\n") << true
                                           << "http://127.0.0.1:8930/pr/brelvik/index.html";
+    QTest::newRow("no opener installed") << QByteArray("https://127.0.0.1:8930/pr/brelvik/ページ.html") << false
+                                         << "https://127.0.0.1:8930/pr/brelvik/ページ.html";
     // One of each: the link check's own tests hold the other cases.
-    QTest::newRow("file") << QByteArray("file:///etc/passwd") << QString();
-    QTest::newRow("page missing") << QByteArray() << QString();
+    QTest::newRow("file") << QByteArray("file:///etc/passwd") << true << QString();
+    QTest::newRow("page missing") << QByteArray() << false << QString();
 }
 
 void TestPromoPanel::clickOpensOnlyWebPages()
 {
     QFETCH(QByteArray, body);
+    QFETCH(bool, opens);
     QFETCH(QString, opened);
+    m_opened->opens = opens;
     start(QByteArray(), body);
     QTest::mouseClick(m_dlg->control(IDC_LINK), Qt::LeftButton);
     if (opened.isEmpty()) {
         QVERIFY(m_opened->opened.isEmpty());
-    } else {
-        QCOMPARE(m_opened->opened.size(), 1);
-        QCOMPARE(m_opened->opened[0].toString(), opened);
+        QVERIFY(m_boxes->shown.isEmpty());
+        return;
     }
-    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(m_opened->opened.size(), 1);
+    QCOMPARE(m_opened->opened[0].toString(), opened);
+    if (opens) {
+        QVERIFY(m_boxes->shown.isEmpty());
+        return;
+    }
+    // The click did not come to nothing: a box says so and gives the address.
+    QCOMPARE(m_boxes->shown.size(), 1);
+    const MessageBox::Shown& box = m_boxes->shown[0];
+    QCOMPARE(box.caption, QStringLiteral("brelvik"));
+    QCOMPARE(box.icon, MessageBox::Icon::Warning);
+    QCOMPARE(box.owner.data(), m_dlg);
+    QCOMPARE(box.textKind, MessageBox::Text::Selectable);
+    QCOMPARE(box.text, QStringLiteral("ブラウザーでページを開けませんでした。\n"
+                                      "次のアドレスをコピーして、ブラウザーのアドレス欄に貼り付けてください。\n\n")
+                           + opened);
+}
+
+void TestPromoPanel::unopenedAddressCanBeCopied()
+{
+    m_opened->opens = false;
+    const QString address = QStringLiteral("http://127.0.0.1:8930/pr/brelvik/index.html");
+    start(QByteArray(), address.toLatin1());
+    QTest::mouseClick(m_dlg->control(IDC_LINK), Qt::LeftButton);
+    QCOMPARE(m_boxes->shown.size(), 1);
+    const MessageBox::Shown& shown = m_boxes->shown[0];
+
+    // The box as it would be shown, used from the keyboard alone: Tab to its
+    // text, select the address's line and copy it.
+    const std::unique_ptr<QMessageBox> box = MessageBox::create(shown.owner, shown.caption, shown.text, shown.icon,
+                                                                shown.textKind);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QCOMPARE(label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard),
+             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    for (int tabs = 0; QApplication::focusWidget() != label && tabs < 5; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), label);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(label, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(label, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
 }
 
 void TestPromoPanel::refusedFetchesWarnAndStartUpGoesOn()

@@ -5,9 +5,16 @@ Starts Xvfb, serves the sample promotion pages on a free loopback port (told
 to the program through BRELVIK_PROMO_SERVER), and runs the program three times in a folder holding a log, each time with
 libfaketime at a chosen date: types the height and the weight, adds, closes, and
 compares the log byte for byte. The first run adds after an older day's
-record, the second (a day later) appends the next number, the third (the same
-day) replaces that record keeping its number. The fourth opens the history
+record, the second (a day later) appends the next number, pressing Return in
+the weight field instead of the add button, which adds and leaves the window
+open, the third (the same day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
+A fifth run, in a folder of its own, adds to a log of 100 kB under a file size
+limit of 64 kB (ulimit -f 64): the program must tell the failure in a box and
+go on, with the log and its folder as they were. A last start without a
+promotion server reads what the program has mapped: neither libcurl nor the
+chart's libraries until 修正 is pressed, and then the chart's and never
+libcurl.
 
 Only the clock is faked, and the program gets a home, settings and a font
 cache of its own in the test's temporary folder: nothing outside it is
@@ -21,6 +28,7 @@ with CI=true a skip is a failure.
 import glob
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -55,10 +63,11 @@ RUNS = [
         "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n",
     },
     {
-        "name": "next day: appended with the next number",
+        "name": "next day: appended with the next number, Return in the weight field",
         "time": "2011-10-16 07:10:00",
         "height": None,  # the height of the last record is put back at start-up
         "weight": "59.5",
+        "return_in_weight": True,
         "log": OLD_LOG + b",2,2011_10_15,07:05,170,60,20.761\r\n"
         + b",3,2011_10_16,07:10,170,59.5,20.588\r\n",
     },
@@ -229,8 +238,31 @@ def correct_in_history(env, program, keys, weight):
     wait_until_closed(env, HISTORY_TITLE)
 
 
-def add(env, keys, run):
-    """Types the run's height (when it has one) and weight, and presses Add."""
+def wait_for_log(folder, expected):
+    path = os.path.join(folder, "brelvik.csv")
+    end = time.monotonic() + remaining(EXIT_WAIT_S)
+    while time.monotonic() < end:
+        with open(path, "rb") as f:
+            got = f.read()
+        if got == expected:
+            return
+        time.sleep(0.1)
+    raise Failure("the log did not get the record\nexpected: %r\n     got: %r" % (expected, got))
+
+
+def close_with_escape(env, program, keys):
+    xdotool(env, *keys, "Escape")
+    try:
+        status = program.wait(timeout=remaining(EXIT_WAIT_S))
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after Escape; windows open: %r" % visible_windows(env))
+    if status != 0:
+        raise Failure("the program ended with status %d" % status)
+
+
+def add(env, program, keys, run, folder):
+    """Types the run's height (when it has one) and weight, and presses Add,
+    or Return in the weight field."""
     if run["height"] is not None:
         xdotool(env, *keys, *["Tab"] * TABS_TO_HEIGHT, "ctrl+a")
         xdotool(env, "type", "--delay", KEY_DELAY_MS, run["height"])
@@ -238,6 +270,14 @@ def add(env, keys, run):
     else:
         xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
     xdotool(env, "type", "--delay", KEY_DELAY_MS, run["weight"])
+    if run.get("return_in_weight"):
+        # With a weight typed, Return there adds as the button does; the
+        # window stays open for the Escape that ends the run.
+        xdotool(env, *keys, "Return")
+        wait_for_log(folder, run["log"])
+        if program.poll() is not None or TITLE not in visible_windows(env):
+            raise Failure("the window closed after Return in the weight field")
+        return
     # To the Add button, and press it.
     xdotool(env, *keys, "Tab", "Return")
 
@@ -257,18 +297,12 @@ def run_once(run, folder, program_path, env, workdir):
             # Without a window manager the focus does not come back by itself.
             xdotool(env, "windowfocus", "--sync", window)
         else:
-            add(env, keys, run)
+            add(env, program, keys, run, folder)
         # A message box would take the Escape below and leave the dialog open.
         others = [name for name in visible_windows(env) if name != TITLE]
         if others:
             raise Failure("windows other than the main one are open: %r" % others)
-        xdotool(env, *keys, "Escape")
-        try:
-            status = program.wait(timeout=remaining(EXIT_WAIT_S))
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Escape; windows open: %r" % visible_windows(env))
-        if status != 0:
-            raise Failure("the program ended with status %d" % status)
+        close_with_escape(env, program, keys)
     except Failure as e:
         raise Failure("%s: %s\n--- program output ---\n%s" % (run["name"], e,
                                                              open(out_path, errors="replace").read()))
@@ -331,6 +365,107 @@ def private_home(workdir):
     }
 
 
+# What start-up must not map: the page fetch's and the history's libraries.
+FETCH_LIBRARIES = ("libcurl",)
+HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport")
+
+
+def mapped(program, names):
+    """Which of names the process (faketime-free, so the program itself) has mapped."""
+    with open("/proc/%d/maps" % program.pid) as f:
+        maps = f.read()
+    return [name for name in names if re.search(r"/%s[^/]*\.so" % re.escape(name), maps)]
+
+
+def check_loaded_libraries(folder, program_path, env, workdir):
+    env = dict(env)
+    env.pop("BRELVIK_PROMO_SERVER", None)
+    out_path = os.path.join(workdir, "program-maps.log")
+    out = open(out_path, "ab")
+    program = start([program_path], cwd=folder, env=env, stdout=out, stderr=subprocess.STDOUT)
+    try:
+        window = wait_for_window(env, program)
+        found = mapped(program, FETCH_LIBRARIES + HISTORY_LIBRARIES)
+        if found:
+            raise Failure("mapped at start without a promotion server: %s" % ", ".join(found))
+        print("ok   no server: start-up maps none of %s" % ", ".join(FETCH_LIBRARIES + HISTORY_LIBRARIES))
+        xdotool(env, "windowfocus", "--sync", window)
+        keys = ["key", "--delay", KEY_DELAY_MS]
+        xdotool(env, *keys, *["Tab"] * TABS_TO_FIX, "Return")
+        history = wait_for_window(env, program, HISTORY_TITLE)
+        missing = [name for name in HISTORY_LIBRARIES if name not in mapped(program, HISTORY_LIBRARIES)]
+        if missing or mapped(program, FETCH_LIBRARIES):
+            raise Failure("after 修正: missing %s, libcurl %s" % (missing, mapped(program, FETCH_LIBRARIES)))
+        print("ok   修正 maps the chart's libraries, and still no libcurl")
+        xdotool(env, "windowfocus", "--sync", history)
+        xdotool(env, *keys, "Escape")
+        wait_until_closed(env, HISTORY_TITLE)
+        xdotool(env, "windowfocus", "--sync", window)
+        xdotool(env, *keys, "Escape")
+        status = program.wait(timeout=remaining(EXIT_WAIT_S))
+        if status != 0:
+            raise Failure("the program ended with status %d" % status)
+    except (Failure, subprocess.TimeoutExpired) as e:
+        raise Failure("libraries mapped: %s\n--- program output ---\n%s" % (e, open(out_path, errors="replace").read()))
+    finally:
+        stop(program)
+        out.close()
+# The log of the file size limit's run: 100 kB of records, the last with the
+# height 170, which is put back at start-up.
+LIMIT_BYTES = 64 * 1024
+BIG_LOG = b"".join(b",%d,2011_10_14,07:05,170,60,20.761\r\n" % day for day in range(1, 3000))[: 100 * 1024]
+BIG_LOG = BIG_LOG[: BIG_LOG.rindex(b"\r\n") + 2]
+BOX_TITLE = "brelvik"
+
+
+def limit_file_size():
+    # In the child, before the program starts: what `ulimit -f 64` does.
+    _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (LIMIT_BYTES, hard))
+
+
+def run_past_file_size_limit(program_path, env, workdir):
+    name = "Add past the file size limit: told in a box, the program goes on"
+    folder = os.path.join(workdir, "limited")
+    os.mkdir(folder)
+    log_path = os.path.join(folder, "brelvik.csv")
+    with open(log_path, "wb") as f:
+        f.write(BIG_LOG)
+    out_path = os.path.join(workdir, "program-limited.log")
+    out = open(out_path, "ab")
+    # No promotion server: its pages are counted for the other runs.
+    env = dict(env, BRELVIK_PROMO_SERVER="")
+    program = subprocess.Popen([program_path], cwd=folder, env=env, stdout=out, stderr=subprocess.STDOUT,
+                               start_new_session=True, preexec_fn=limit_file_size)
+    try:
+        window = wait_for_window(env, program)
+        xdotool(env, "windowfocus", "--sync", window)
+        keys = ["key", "--delay", KEY_DELAY_MS]
+        xdotool(env, *keys, *["Tab"] * TABS_TO_WEIGHT, "ctrl+a")
+        xdotool(env, "type", "--delay", KEY_DELAY_MS, "60")
+        xdotool(env, *keys, "Return")
+        # Killed by SIGXFSZ, the program would show no box at all.
+        box = wait_for_window(env, program, BOX_TITLE)
+        xdotool(env, "windowfocus", "--sync", box)
+        xdotool(env, *keys, "Return")
+        wait_until_closed(env, BOX_TITLE)
+        if program.poll() is not None:
+            raise Failure("the program ended (status %d) after the box" % program.returncode)
+        xdotool(env, "windowfocus", "--sync", window)
+        close_with_escape(env, program, keys)
+    except Failure as e:
+        raise Failure("%s: %s\n--- program output ---\n%s" % (name, e, open(out_path, errors="replace").read()))
+    finally:
+        stop(program)
+        out.close()
+    with open(log_path, "rb") as f:
+        if f.read() != BIG_LOG:
+            raise Failure("%s: the log changed" % name)
+    if os.listdir(folder) != ["brelvik.csv"]:
+        raise Failure("%s: left beside the log: %r" % (name, os.listdir(folder)))
+    print("ok   %s" % name)
+
+
 def skip(why):
     # Under CI a skipped test must not pass unseen.
     if os.environ.get("CI") == "true":
@@ -381,6 +516,7 @@ def main():
             })
             for run in RUNS:
                 run_once(run, folder, program_path, env, workdir)
+            run_past_file_size_limit(program_path, env, workdir)
 
             requests = open(promo_log, errors="replace").read()
             for page in ("/pr/brelvik/pr.html", "/pr/brelvik/url.html"):
@@ -388,6 +524,7 @@ def main():
                 if count != len(RUNS):
                     raise Failure("%s was fetched %d times in %d runs\n%s" % (page, count, len(RUNS), requests))
             print("ok   both promotion pages fetched at every start")
+            check_loaded_libraries(folder, program_path, env, workdir)
         except (Failure, subprocess.TimeoutExpired) as e:
             print("FAIL: %s" % e)
             return 1

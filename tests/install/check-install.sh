@@ -14,6 +14,11 @@ for f in usr/bin/brelvik usr/libexec/brelvik/brelvik usr/share/applications/brel
          usr/share/icons/hicolor/32x32/apps/brelvik.png usr/share/icons/hicolor/scalable/apps/brelvik.svg; do
     [ -f "$root/dest/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The modules the program loads on first use, in its private library folder.
+arch=$(gcc -print-multiarch 2>/dev/null || true)
+for m in brelvik-history.so brelvik-pagefetch.so; do
+    [ -f "$root/dest/usr/lib/${arch:+$arch/}brelvik/$m" ] || { echo "module not installed: $m"; exit 1; }
+done
 [ -x "$root/dest/usr/bin/brelvik" ] || { echo "launcher not executable"; exit 1; }
 grep -q '^program="$(cd "$(dirname "$0")" \&\& pwd)/../libexec/brelvik/brelvik"$' "$root/dest/usr/bin/brelvik" \
     || { echo "launcher runs the wrong program"; exit 1; }

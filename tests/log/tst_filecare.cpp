@@ -104,8 +104,8 @@ void TestFileCare::folderFlushFailureKeepsRecordAndSaysSo()
     }
     QVERIFY(error);
     QCOMPARE(error->file(), logPath());
-    QCOMPARE(error->systemText(), qt_error_string(EIO));
-    QCOMPARE(error->cause(), FileCause::recordNotFlushed(qt_error_string(EIO)));
+    QCOMPARE(error->systemText(), FileCause::systemCause(EIO));
+    QCOMPARE(error->cause(), FileCause::recordNotFlushed(FileCause::systemCause(EIO)));
     // The record is there; only its surviving a power cut is in doubt.
     QCOMPARE(readBytes(logPath()), kYesterday + kTodayRecord);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
@@ -157,7 +157,7 @@ void TestFileCare::modeThatCannotBeKeptFailsTheAdd()
     const auto error = fileErrorOf([&] { add(); });
     QVERIFY(error);
     QCOMPARE(error->file(), logPath());
-    QCOMPARE(error->cause(), FileCause::cannotKeepMode(qt_error_string(EPERM)));
+    QCOMPARE(error->cause(), FileCause::cannotKeepMode(FileCause::systemCause(EPERM)));
     QCOMPARE(readBytes(logPath()), kYesterday);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
     QVERIFY(QFileInfo(logPath()).permission(QFile::ReadOther));

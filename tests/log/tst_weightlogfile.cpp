@@ -117,6 +117,7 @@ private slots:
     void leftoverOfKilledAddRemoved();
     void hardLinkKeepsOldContents();
     void symlinkTargetUpdated();
+    void symlinkLoopNamedAsSuch();
     void lineBreakInFieldRefused_data();
     void lineBreakInFieldRefused();
     void notARegularFile_data();
@@ -434,6 +435,25 @@ void TestWeightLogFile::symlinkTargetUpdated()
     QCOMPARE(entriesOf(m_dir->filePath("data")), QStringList{"weights.csv"});
 }
 
+void TestWeightLogFile::symlinkLoopNamedAsSuch()
+{
+    // A link that leads back to itself is there, but can never be opened:
+    // both the start-up read and the Add say so, neither calls it missing.
+    QVERIFY(QFile::link(WeightLogFile::fileName(), logPath()));
+    const QString loop = QStringLiteral("ファイルを開けません。（シンボリックリンクが循環しているか、階層が深すぎます）");
+
+    QString fullPath;
+    auto error = fileErrorOf([&] { WeightLogFile::readLastLine(WeightLogFile::fileName(), fullPath); });
+    QVERIFY(error);
+    QCOMPARE(error->cause(), loop);
+
+    error = fileErrorOf([&] { WeightLogFile().recordToday(logPath(), kToday, "170", "60", "20.761"); });
+    QVERIFY(error);
+    QCOMPARE(error->file(), logPath());
+    QCOMPARE(error->cause(), loop);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
+}
+
 void TestWeightLogFile::emptyPath()
 {
     const auto error = fileErrorOf([] { WeightLogFile().recordToday(QString(), kToday, "170", "60", "20.761"); });
@@ -519,7 +539,7 @@ void TestWeightLogFile::writeFails()
         const auto error = fileErrorOf([&] { WeightLogFile().recordToday(path, kToday, "170", "60", "20.761"); });
         return error ? error->cause().toUtf8() : QByteArray("no error");
     });
-    QVERIFY2(QString::fromUtf8(cause).startsWith(QStringLiteral("ファイルに書き込めません。（")), cause.constData());
+    QCOMPARE(QString::fromUtf8(cause), QStringLiteral("ファイルに書き込めません。（ファイルサイズの上限を超えています）"));
     QCOMPARE(readBytes(logPath()), before);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
 }

@@ -20,10 +20,16 @@ for f in usr/bin/brelvik usr/libexec/brelvik/brelvik usr/share/applications/brel
          usr/share/man/man1/brelvik.1.gz usr/share/man/ja/man1/brelvik.1.gz; do
     grep -qx "$f" "$out/files" || { echo "not in the package: $f"; cat "$out/files"; exit 1; }
 done
+# The modules beside the program's own libraries, where ldconfig never looks.
+for m in brelvik-history.so brelvik-pagefetch.so; do
+    grep -qx "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/brelvik/$m" "$out/files" \
+        || { echo "module not in the package: $m"; cat "$out/files"; exit 1; }
+done
 metainfo=$(grep -x 'usr/share/metainfo/.*\.metainfo\.xml' "$out/files") \
     || { echo "no AppStream metainfo in the package"; exit 1; }
 
-# The libraries the program links come from dpkg-shlibdeps, not from a list.
+# The libraries the program and its modules link come from dpkg-shlibdeps,
+# not from a list: Qt Print Support, QCustomPlot and libcurl from the modules.
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqcustomplot2.1-qt6 libcurl4; do
     tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$lib" || { echo "Depends lacks $lib: $depends"; exit 1; }

@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "Clock.h"
+#include "PageSource.h"
 #include "PrefetchedPages.h"
 
 #include <QTest>
@@ -10,11 +11,13 @@ DialogFixture::DialogFixture(const QByteArray& log, const QByteArray& promoText,
     , folder(log)
 {
     Clock::setFixed(QDateTime(QDate(2011, 10, 15), QTime(7, 5, 12)));
+    PageSource::use(&fetcher);
 }
 
 DialogFixture::~DialogFixture()
 {
     dlg.reset();
+    PageSource::use(nullptr);
     Clock::reset();
 }
 

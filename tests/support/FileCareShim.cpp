@@ -6,7 +6,7 @@
 //   BRELVIK_SHIM_FAIL_DIR_FSYNC   set: fsync of a folder fails with EIO
 //   BRELVIK_SHIM_FAIL_FCHMOD      set: fchmod fails with EPERM
 //   BRELVIK_SHIM_MOVED       path that stat reports as another file each time
-//   BRELVIK_SHIM_FAIL_READ   path whose reads fail with EIO
+//   BRELVIK_SHIM_FAIL_READ   path whose reads (read, pread) fail with EIO
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +54,17 @@ bool isMoved(const char* path)
     return moved && path && std::strcmp(moved, path) == 0;
 }
 
+// Whether a read of fd is to fail, with EIO set when it is.
+bool readFails(int fd)
+{
+    const char* failing = std::getenv("BRELVIK_SHIM_FAIL_READ");
+    char path[4096];
+    if (!failing || !pathOf(fd, path, sizeof path) || std::strcmp(path, failing) != 0)
+        return false;
+    errno = EIO;
+    return true;
+}
+
 template <typename Stat>
 void pretendAnotherFile(Stat* status)
 {
@@ -82,14 +93,23 @@ int fsync(int fd)
 
 ssize_t read(int fd, void* buffer, size_t size)
 {
-    if (const char* failing = std::getenv("BRELVIK_SHIM_FAIL_READ")) {
-        char path[4096];
-        if (pathOf(fd, path, sizeof path) && std::strcmp(path, failing) == 0) {
-            errno = EIO;
-            return -1;
-        }
-    }
+    if (readFails(fd))
+        return -1;
     return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
+{
+    if (readFails(fd))
+        return -1;
+    return next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset)
+{
+    if (readFails(fd))
+        return -1;
+    return next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, buffer, size, offset);
 }
 
 int rename(const char* from, const char* to)

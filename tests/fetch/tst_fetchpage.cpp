@@ -1,5 +1,6 @@
 #include "FetchPage.h"
 #include "PageFetcher.h"
+#include "PageSource.h"
 #include "PrefetchedPages.h"
 #include "PromoPagesFixture.h"
 #include "PromoServer.h"
@@ -104,10 +105,13 @@ private slots:
     void scriptedServer();
     void sendsPlainGetWithUserAgent();
     void refusedConnection();
+    void proxiesNeverReachLoopback();
+    void failureThroughProxyNamesIt();
     void fetchedAheadTakenInOrder_data();
     void fetchedAheadTakenInOrder();
     void noServerAsksNothing_data();
     void noServerAsksNothing();
+    void noPageFetchSaysWhy();
     void unknownKind_data();
     void unknownKind();
     void warningCutsDescription_data();
@@ -118,6 +122,7 @@ private:
     int fetch(const QUrl& url, QByteArray& target, std::chrono::milliseconds limit = PageFetcher::DefaultTimeLimit);
     void compareWarnings(const QString& expected);
 
+    PageFetcher m_fetcher;
     QTemporaryDir m_pages;
     PythonHttpServer m_server;
     QStringList m_warnings;
@@ -125,11 +130,10 @@ private:
 
 void FetchPageTest::initTestCase()
 {
-    // Loopback must be reached directly, whatever proxy the machine has.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                             "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        qunsetenv(name);
+    // Loopback is reached directly, whatever proxy the machine has: no
+    // variable is cleared here (proxiesNeverReachLoopback sets dead ones).
     PageFetcher::initHttpClient();
+    PageSource::use(&m_fetcher);
 
     QVERIFY(m_pages.isValid());
     const auto write = [this](const QString& name, const QByteArray& bytes) {
@@ -167,7 +171,7 @@ int FetchPageTest::fetch(const QUrl& url, QByteArray& target, std::chrono::milli
     QElapsedTimer took;
     took.start();
     const int result =
-        FetchPageInto(url, target, [this](const QString& text) { m_warnings.append(text); }, fetcher);
+        FetchPageInto(url, target, [this](const QString& text) { m_warnings.append(text); }, &fetcher);
     const qint64 bound = limit.count() + SlackMs;
     if (took.elapsed() >= bound)
         qWarning("the fetch took %lld ms, more than its bound of %lld ms", took.elapsed(), bound);
@@ -257,7 +261,7 @@ void FetchPageTest::scriptedServer_data()
         << limit << -1 << QByteArray() << warning(56, QStringLiteral("Too large response headers: \\d+ > \\d+")) << 1;
     QTest::newRow("one header line without end")
         << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") << E::Flood << pattern(4096) << limit << -1 << QByteArray()
-        << warning(27, QStringLiteral("Out of memory")) << 1;
+        << warning(27, literally(QStringLiteral("サーバーの応答のヘッダーが大きすぎるため、読み込みをやめました"))) << 1;
     QTest::newRow("body without end keeps the first MiB")
         << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << E::Flood << pattern(26 * 160) << limit << -1
         << pattern(PageFetcher::MaxBodySize) << warning(63, tooLarge) << 1;
@@ -267,6 +271,12 @@ void FetchPageTest::scriptedServer_data()
         << E::Close << QByteArray() << limit << 0 << gzip << QString() << 1;
     QTest::newRow("redirect to itself stops after 5")
         << QByteArray("HTTP/1.1 302 Found\r\nLocation: /pr.html\r\nContent-Length: 0\r\n\r\n") << E::Close
+        << QByteArray() << limit << -1 << QByteArray()
+        << warning(47, literally(QStringLiteral("Maximum (5) redirects followed"))) << 6;
+    // Each hop on a connection of its own: a dropped one retried would leave
+    // its failure as the detail of the error that ends the fetch.
+    QTest::newRow("redirect to itself, each connection reset")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: /pr.html\r\nContent-Length: 0\r\n\r\n") << E::Reset
         << QByteArray() << limit << -1 << QByteArray()
         << warning(47, literally(QStringLiteral("Maximum (5) redirects followed"))) << 6;
     QTest::newRow("redirect to a local file is not followed")
@@ -331,6 +341,66 @@ void FetchPageTest::refusedConnection()
                                    .arg(server.section(u':', 1))));
 }
 
+namespace {
+
+// Proxy variables pointing at a port where nothing listens, for one test.
+class DeadProxies
+{
+public:
+    explicit DeadProxies(const QString& proxy)
+    {
+        for (const char* name : kNames) {
+            m_saved.append(qgetenv(name));
+            m_wasSet.append(qEnvironmentVariableIsSet(name));
+            qputenv(name, proxy.toUtf8());
+        }
+        qunsetenv("no_proxy");
+        qunsetenv("NO_PROXY");
+    }
+    ~DeadProxies()
+    {
+        for (int i = 0; i < int(std::size(kNames)); ++i) {
+            if (m_wasSet[i])
+                qputenv(kNames[i], m_saved[i]);
+            else
+                qunsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "all_proxy"};
+    QList<QByteArray> m_saved;
+    QList<bool> m_wasSet;
+};
+
+} // namespace
+
+void FetchPageTest::proxiesNeverReachLoopback()
+{
+    const DeadProxies proxies(QStringLiteral("http://") + PromoPagesFixture::refusedServer());
+    QByteArray target;
+    QCOMPARE(fetch(m_server.url(QStringLiteral("/pr.html")), target), 0);
+    QCOMPARE(target, QByteArrayLiteral("毎日の体重\\r\\n記録しましょう"));
+    // localhost too, which is not an address.
+    QUrl byName = m_server.url(QStringLiteral("/pr.html"));
+    byName.setHost(QStringLiteral("localhost"));
+    QCOMPARE(fetch(byName, target), 0);
+    compareWarnings(QString());
+}
+
+void FetchPageTest::failureThroughProxyNamesIt()
+{
+    // A server elsewhere goes through the proxy, which is all the test needs
+    // to reach: the host itself is never looked up.
+    const QString proxy = QStringLiteral("http://") + PromoPagesFixture::refusedServer();
+    const DeadProxies proxies(proxy);
+    QByteArray target;
+    QCOMPARE(fetch(QUrl(QStringLiteral("http://promo.example.invalid/pr/brelvik/pr.html")), target), -1);
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY2(m_warnings[0].contains(QStringLiteral("エラー: 7\r\n")), qPrintable(m_warnings[0]));
+    QVERIFY2(m_warnings[0].endsWith(QStringLiteral("（プロキシ %1 を経由）").arg(proxy)), qPrintable(m_warnings[0]));
+}
+
 void FetchPageTest::fetchedAheadTakenInOrder_data()
 {
     QTest::addColumn<bool>("refused");
@@ -387,6 +457,23 @@ void FetchPageTest::noServerAsksNothing()
     QVERIFY(g_strLinkUrl.isEmpty());
     QVERIFY(m_warnings.isEmpty());
     QCOMPARE(leftovers(), before);
+}
+
+void FetchPageTest::noPageFetchSaysWhy()
+{
+    // As when the page fetch's module cannot be loaded: each page says why, in turn.
+    PromoPagesFixture::pointAt(m_server.server());
+    const QString why = QStringLiteral("brelvik-pagefetch.so: cannot open shared object file");
+    PageSource::use(nullptr, why);
+    PrefetchedPages::start();
+    QVERIFY(!PrefetchedPages::take(0));
+    const auto warn = [this](const QString& text) { m_warnings.append(text); };
+    QCOMPARE(FetchPage(0, warn), -1);
+    QCOMPARE(FetchPage(1, warn), -1);
+    PageSource::use(&m_fetcher);
+    QCOMPARE(m_warnings, QStringList(2, FetchWarningText(InternetError(2, why))));
+    QVERIFY(g_strPrText.isEmpty());
+    QVERIFY(g_strLinkUrl.isEmpty());
 }
 
 void FetchPageTest::unknownKind_data()

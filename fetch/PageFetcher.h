@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpGet.h"
 #include "InternetError.h"
 
 #include <QByteArray>
@@ -10,7 +11,7 @@
 // One HTTP GET with libcurl, finished before get() returns. Each fetch has its
 // own connection, bounded in time and in size so that no server can hang
 // start-up or fill memory, and leaves nothing behind: no thread, no socket.
-class PageFetcher
+class PageFetcher : public HttpGet
 {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeLimit{10000};
@@ -18,7 +19,7 @@ public:
     static constexpr qint64 MaxBodySize = 1024 * 1024;
 
     // Sets up libcurl for the process, once. Called before any thread is
-    // started (PrefetchedPages::start does it); get() does it otherwise.
+    // started (loading the module does it); get() does it otherwise.
     static void initHttpClient();
 
     // Whole time allowed for one page, from connecting to its last byte.
@@ -32,7 +33,7 @@ public:
     // when the page cannot be opened or read, when it takes longer than the
     // time limit or when it grows past MaxBodySize (the first MaxBodySize
     // bytes kept); whatever was appended before stays in target.
-    int get(const QUrl& url, QByteArray& target) const;
+    int get(const QUrl& url, QByteArray& target) const override;
 
 private:
     std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;

@@ -1,5 +1,7 @@
 #include "PageFetcher.h"
 
+#include "ProxyRoute.h"
+
 #include <QLocale>
 
 #include <curl/curl.h>
@@ -72,6 +74,21 @@ QString tooLargeDescription()
         .arg(PageFetcher::MaxBodySize);
 }
 
+QString headerTooLargeDescription()
+{
+    return QStringLiteral("サーバーの応答のヘッダーが大きすぎるため、読み込みをやめました");
+}
+
+// A failure on the way through a proxy names the proxy, which is what the
+// user has to check: its address alone reads as the server's.
+InternetError viaProxy(const InternetError& error, const QString& proxy)
+{
+    if (proxy.isEmpty())
+        return error;
+    return InternetError(error.number(),
+                         error.description() + QStringLiteral("（プロキシ %1 を経由）").arg(proxy));
+}
+
 // curl's own words: the detail of its error buffer, else the code's message.
 InternetError curlError(CURLcode code, const char* detail = "")
 {
@@ -105,7 +122,16 @@ int PageFetcher::get(const QUrl& url, QByteArray& target) const
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "HTTP Get Deal");
-    // Proxies come from the environment (http_proxy, no_proxy, ...), as curl reads them.
+    // The proxy is chosen here, from the environment as curl would, so that
+    // a failure can name it; a redirect to this machine still goes direct.
+    const QString proxy = ProxyRoute::proxyFor(url);
+    const QByteArray proxyAddress = proxy.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxyAddress.constData());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, ProxyRoute::kLoopbackHosts);
+    // A connection is never reused: a reused one that the server had closed
+    // is retried by curl, and the retried failure's text would stay in the
+    // error buffer as the detail of whatever error comes last.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -127,7 +153,13 @@ int PageFetcher::get(const QUrl& url, QByteArray& target) const
     case CURLE_OK:
         return responseCode(curl) == 200 ? 0 : -2;
     case CURLE_OPERATION_TIMEDOUT:
-        throw InternetError(int(result), timeoutDescription(m_timeLimit));
+        throw viaProxy(InternetError(int(result), timeoutDescription(m_timeLimit)), proxy);
+    case CURLE_OUT_OF_MEMORY:
+        // curl 7.88 gives this for one header line over its 100 KB limit,
+        // before any body: say what really happened.
+        if (!transfer.statusChecked)
+            throw InternetError(int(result), headerTooLargeDescription());
+        break;
     case CURLE_UNSUPPORTED_PROTOCOL: {
         // The server answered, but not with a status line curl could read
         // (no "HTTP/" at all, a bad version or code): status 0, told nobody.
@@ -140,5 +172,5 @@ int PageFetcher::get(const QUrl& url, QByteArray& target) const
     default:
         break;
     }
-    throw curlError(result, detail);
+    throw viaProxy(curlError(result, detail), proxy);
 }

@@ -1,0 +1,14 @@
+// The history window as a loadable module: only the program loads it, when
+// 修正 is first pressed; tests link the history library instead.
+#include "ModalHistory.h"
+
+#include <QObject>
+
+class HistoryPlugin : public QObject, public ModalHistory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID BRELVIK_HISTORY_MODULE_IID)
+    Q_INTERFACES(HistoryModule)
+};
+
+#include "HistoryPlugin.moc"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "HistoryModule.h"
+
+// The history window as the main dialog opens it: read, shown modally, closed.
+class ModalHistory : public HistoryModule
+{
+public:
+    void open(const QString& logPath, QWidget* owner) override;
+};
