@@ -27,6 +27,7 @@ with CI=true a skip is a failure.
 
 import glob
 import os
+import pwd
 import re
 import resource
 import select
@@ -149,6 +150,22 @@ def start_promo_server(root, log_path):
     return server, int(match.group(1))
 
 
+def not_root():
+    # In the child, before Xvfb starts. Run by root, the server compiles each
+    # keyboard map into /var/lib/xkb; run by anyone else, into /tmp. It needs
+    # no privilege, so as root it runs as nobody.
+    if os.geteuid() != 0:
+        return
+    try:
+        nobody = pwd.getpwnam("nobody")
+        uid, gid = nobody.pw_uid, nobody.pw_gid
+    except KeyError:
+        uid = gid = 65534
+    os.setgroups([])
+    os.setgid(gid)
+    os.setuid(uid)
+
+
 def start_xvfb(log_path):
     # -displayfd: Xvfb takes a free display itself and tells its number once it
     # accepts connections.
@@ -160,7 +177,7 @@ def start_xvfb(log_path):
     log = open(log_path, "wb")
     xvfb = start(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24",
                   "-nolisten", "tcp"],
-                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
+                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT, preexec_fn=not_root)
     os.close(write_end)
     number = b""
     end = time.monotonic() + remaining(10)
