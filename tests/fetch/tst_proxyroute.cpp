@@ -8,7 +8,9 @@ class ProxyRouteTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup();
+    // Each case starts from no proxy variable at all, whatever the machine has.
+    void init();
+    void cleanup() { init(); }
     void route_data();
     void route();
     void exempt_data();
@@ -19,7 +21,7 @@ private:
                                                  "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 };
 
-void ProxyRouteTest::cleanup()
+void ProxyRouteTest::init()
 {
     for (const char* name : kVariables)
         qunsetenv(name);
