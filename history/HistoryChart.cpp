@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "ChartFile.h"
+#include "Clock.h"
 #include "EventGuard.h"
 #include "MessageBox.h"
 #include "GoalWeight.h"
@@ -156,7 +157,7 @@ void HistoryChart::onGoalChanged(double kg)
 void HistoryChart::updateSummary()
 {
     const std::optional<double> goal = m_goal->value() > 0 ? std::optional<double>(m_goal->value()) : std::nullopt;
-    const QString text = TrendSummary::of(m_chart->trend(), goal).text();
+    const QString text = TrendSummary::of(m_chart->trend(), goal, Clock::now().date()).text();
     m_summary->setText(text);
     m_chart->setAccessibleDescription(text);
 }

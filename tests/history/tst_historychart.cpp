@@ -1,4 +1,5 @@
 #include "ChartFile.h"
+#include "Clock.h"
 #include "GoalWeight.h"
 #include "HistoryChart.h"
 #include "MessageBox.h"
@@ -68,6 +69,7 @@ private slots:
     void goalTypedInEitherWidth_data();
     void goalTypedInEitherWidth();
     void summaryIsTheAccessibleDescription();
+    void summaryTellsHowOldItIs();
     void saveWritesPdfOrPng_data();
     void saveWritesPdfOrPng();
     void saveRefusesOtherNames();
@@ -92,6 +94,8 @@ void TestHistoryChart::initTestCase()
 
 void TestHistoryChart::init()
 {
+    // The evening of the latest record's day: the summary's figures are today's.
+    Clock::setFixed(QDateTime(kLast, QTime(21, 0)));
     GoalWeight::store(std::nullopt);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -103,6 +107,7 @@ void TestHistoryChart::cleanup()
     m_dir.reset();
     GoalWeight::store(std::nullopt);
     GoalWeight::store(std::nullopt);
+    Clock::reset();
 }
 
 void TestHistoryChart::start()
@@ -258,13 +263,13 @@ void TestHistoryChart::goalKeptAcrossRestart()
     QCOMPARE(m_window->goalBox()->value(), 0.0);
     QCOMPARE(m_window->goalBox()->text(), u"なし"_qs);
     m_window->goalBox()->setValue(58.5);
-    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
+    QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
     m_window.reset();
     QVERIFY(QFile::exists(m_config.filePath(QStringLiteral("brelvik/brelvik.conf"))));
 
     start();
     QCOMPARE(m_window->goalBox()->value(), 58.5);
-    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
+    QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
     // Back to なし: no goal after the next start either.
     m_window->goalBox()->setValue(0);
     QVERIFY(!m_window->summaryText().contains(u"目標"_qs));
@@ -296,19 +301,29 @@ void TestHistoryChart::goalTypedInEitherWidth()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->value(), goal);
     QCOMPARE(GoalWeight::load(), std::optional<double>(goal));
-    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
+    QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
 }
 
 void TestHistoryChart::summaryIsTheAccessibleDescription()
 {
     start();
     QCOMPARE(chart()->accessibleName(), u"体重のグラフ"_qs);
-    QVERIFY(m_window->summaryText().startsWith(u"トレンド "_qs));
+    QVERIFY(m_window->summaryText().startsWith(u"2026/12/21 現在　トレンド "_qs));
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
     m_window->goalBox()->setValue(55);
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
     m_window->setPoints({});
     QCOMPARE(chart()->accessibleDescription(), u"記録がありません"_qs);
+}
+
+void TestHistoryChart::summaryTellsHowOldItIs()
+{
+    // Opened again on 1 March: the figures are those of 21 December, and say so.
+    Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
+    start();
+    QVERIFY2(m_window->summaryText().startsWith(u"2026/12/21 現在（2か月前）　トレンド "_qs),
+             qPrintable(m_window->summaryText()));
+    QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
 }
 
 void TestHistoryChart::saveWritesPdfOrPng_data()
