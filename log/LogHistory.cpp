@@ -10,6 +10,7 @@
 #include "NumberCheck.h"
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
+#include "StoredHeight.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -193,9 +194,8 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
     const CheckedNumber checked = field == Field::Height ? CheckHeightText(text) : CheckWeightText(text);
     if (checked.error != DataErrorKind::None)
         return checked.error;
-    // The height that stays is taken as far as it reads as a number, as the
-    // height input takes it.
-    const float heightCm = field == Field::Height ? checked.value : ToSingle(ReadNumber(QString::fromUtf8(r->height)));
+    // The height that stays is read as the chart reads it.
+    const float heightCm = field == Field::Height ? checked.value : ToSingle(StoredHeightCm(r->height));
     const float weightKg = field == Field::Weight ? checked.value : r->weightKg;
     if (heightCm == 0)
         return DataErrorKind::HeightMissing;

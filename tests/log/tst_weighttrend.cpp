@@ -1,7 +1,7 @@
+#include "Bmi.h"
 #include "BmiBands.h"
 #include "BmiClass.h"
 #include "HistoryPoints.h"
-#include "NumberCheck.h"
 #include "TestFiles.h"
 #include "TrendSummary.h"
 #include "WeightTrend.h"
@@ -60,6 +60,8 @@ private slots:
     void pointsOfALog();
     void pointsAgreeWithTheReader_data();
     void pointsAgreeWithTheReader();
+    void heightReadAlikeByChartAndCorrection_data();
+    void heightReadAlikeByChartAndCorrection();
 };
 
 void TestWeightTrend::trend_data()
@@ -285,28 +287,31 @@ void TestWeightTrend::pointsOfALog()
                      ",4,2026_02_30,07:00,170,62,21.453\r\n"
                      ",5,2026_03_04,7:5,170,62,21.453\r\n"
                      ",6,2026_03_04,06:50,169.5,60.5,21.059\n"
-                     ",7,2026_03_04,21:00,abc,61.5,21.280");
+                     ",7,2026_03_04,21:00,abc,61.5,21.280\r\n"
+                     ",8,2026_03_06,07:00,171cm,61,20.861");
     LogHistory history(path);
     history.read();
     const QList<WeightPoint> points = HistoryPoints(history);
     QList<qsizetype> rows;
     for (const WeightPoint& p : points)
         rows << p.row;
-    QCOMPARE(rows, (QList<qsizetype>{0, 2, 6, 7}));
+    QCOMPARE(rows, (QList<qsizetype>{0, 2, 6, 7, 8}));
     QCOMPARE(points[0].heightCm, 170.0);
     QCOMPARE(points[1].heightCm, 0.0); // typed in CP932 digits: no number
     QCOMPARE(points[2].heightCm, 169.5);
     QCOMPARE(points[2].time, QTime(6, 50));
     QCOMPARE(points[3].heightCm, 0.0);
     QCOMPARE(points[2].weightKg, 60.5);
+    QCOMPARE(points[4].heightCm, 171.0); // typed with its unit
 
-    // Taken in date order: 3 March, then the two on 4 March as one day, then 5 March.
+
+    // Taken in date order: 3 March, then the two on 4 March as one day, then 5 and 6 March.
     const WeightTrend t(points);
-    QCOMPARE(t.days().size(), 3);
+    QCOMPARE(t.days().size(), 4);
     QCOMPARE(t.days()[1].meanKg, 61.0);
     QCOMPARE(t.points()[1].row, 6);
     QCOMPARE(t.points()[2].row, 7);
-    QCOMPARE(t.latestHeightCm(), 170.0);
+    QCOMPARE(t.latestHeightCm(), 171.0);
 }
 
 void TestWeightTrend::pointsAgreeWithTheReader_data()
@@ -352,9 +357,52 @@ void TestWeightTrend::pointsAgreeWithTheReader()
     QCOMPARE(points[0].date, r->day);
     QCOMPARE(points[0].time, r->at);
     QCOMPARE(points[0].weightKg, double(r->weightKg));
-    const QString height = QString::fromLatin1(r->height);
-    QCOMPARE(points[0].heightCm, CheckNumber(height) == NumberOk ? ReadNumber(height) : 0.0);
     QCOMPARE(points[0].row, 0);
+}
+
+void TestWeightTrend::heightReadAlikeByChartAndCorrection_data()
+{
+    QTest::addColumn<QByteArray>("height");
+    QTest::addColumn<double>("cm"); // 0: no height
+
+    QTest::newRow("plain") << QByteArray("170") << 170.0;
+    QTest::newRow("with a decimal") << QByteArray("169.5") << 169.5;
+    QTest::newRow("typed with its unit") << QByteArray("170cm") << 170.0;
+    QTest::newRow("unit after a space") << QByteArray("170 cm") << 170.0;
+    QTest::newRow("blank before") << QByteArray(" 170") << 170.0;
+    QTest::newRow("exponent") << QByteArray("1.7e2") << 170.0;
+    QTest::newRow("CP932 unit after the digits") << QByteArray("170\x82\x62\x82\x6d") << 170.0;
+    QTest::newRow("CP932 digits") << QByteArray("\x82\x50\x82\x56\x82\x4f") << 0.0;
+    QTest::newRow("no number") << QByteArray("abc") << 0.0;
+    QTest::newRow("empty") << QByteArray() << 0.0;
+}
+
+// The chart's bands and tooltips and a correction's BMI take a stored height
+// by the same rule: a height typed as "170cm" is 170 for both.
+void TestWeightTrend::heightReadAlikeByChartAndCorrection()
+{
+    QFETCH(QByteArray, height);
+    QFETCH(double, cm);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    const QByteArray front = ",1,2026_03_04,07:00,";
+    writeBytes(path, front + height + ",61,21.107\r\n");
+    LogHistory history(path);
+    history.read();
+    const QList<WeightPoint> points = HistoryPoints(history);
+    QCOMPARE(points.size(), 1);
+    QCOMPARE(points[0].heightCm, cm);
+    QCOMPARE(WeightTrend(points).latestHeightCm(), cm);
+
+    const DataErrorKind corrected = history.correct(0, LogHistory::Field::Weight, QStringLiteral("60"));
+    if (cm == 0) {
+        QCOMPARE(corrected, DataErrorKind::HeightMissing);
+        return;
+    }
+    QCOMPARE(corrected, DataErrorKind::None);
+    QCOMPARE(readBytes(path), front + height + ",60," + FormatBmi(ComputeBmi(60, float(cm))).toLatin1() + "\r\n");
 }
 
 QTEST_APPLESS_MAIN(TestWeightTrend)
