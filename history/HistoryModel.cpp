@@ -34,7 +34,7 @@ QString cellText(const LogHistory::Record& r, int column)
 HistoryModel::HistoryModel(LogHistory& history, QObject* parent)
     : QAbstractTableModel(parent)
     , m_history(history)
-    , m_rowCount(history.rowCount())
+    , m_order(history)
 {
     m_history.setListener(this);
 }
@@ -55,7 +55,7 @@ std::optional<LogHistory::Record> HistoryModel::record(int viewRow) const
 
 int HistoryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rowCount);
+    return parent.isValid() ? 0 : int(m_order.size());
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const
@@ -174,10 +174,12 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
     case LogHistory::Change::Kind::Removed:
         beginRemoveRows(QModelIndex(), viewRow(change.row), viewRow(change.row));
         break;
-    case LogHistory::Change::Kind::Inserted:
+    case LogHistory::Change::Kind::Inserted: {
         // Where the row will stand once it is in.
-        beginInsertRows(QModelIndex(), viewRow(change.row) + 1, viewRow(change.row) + 1);
+        const int at = int(m_order.restoredViewRow(change.row));
+        beginInsertRows(QModelIndex(), at, at);
         break;
+    }
     case LogHistory::Change::Kind::Reread:
         beginResetModel();
         break;
@@ -186,18 +188,20 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
 
 void HistoryModel::changed(const LogHistory::Change& change)
 {
-    m_rowCount = m_history.rowCount();
     switch (change.kind) {
     case LogHistory::Change::Kind::Corrected:
         emit dataChanged(index(viewRow(change.row), 0), index(viewRow(change.row), ColumnCount - 1));
         break;
     case LogHistory::Change::Kind::Removed:
+        m_order.remove(change.row);
         endRemoveRows();
         break;
     case LogHistory::Change::Kind::Inserted:
+        m_order.restore(change.row);
         endInsertRows();
         break;
     case LogHistory::Change::Kind::Reread:
+        m_order = HistoryOrder(m_history);
         endResetModel();
         break;
     }

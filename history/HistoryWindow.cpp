@@ -155,9 +155,8 @@ void HistoryWindow::SetUpEventTable()
         m_columnBeforeReset = current.isValid() ? current.column() : int(HistoryModel::WeightColumn);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        const qsizetype rows = m_model->rowCount();
-        const qsizetype logRow = m_currentBeforeReset >= 0 && m_currentBeforeReset < rows ? m_currentBeforeReset : rows - 1;
-        selectViewRow(m_model->viewRow(logRow), m_columnBeforeReset);
+        const bool stays = m_currentBeforeReset >= 0 && m_currentBeforeReset < m_model->rowCount();
+        selectViewRow(stays ? m_model->viewRow(m_currentBeforeReset) : 0, m_columnBeforeReset);
     });
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(m_model, signal, this, [this] { updateButtons(); });

@@ -182,6 +182,26 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     return r;
 }
 
+std::optional<LogHistory::Moment> LogHistory::momentOf(QByteArrayView line)
+{
+    // ",number,YYYY_MM_DD,HH:MM," as parseRecord() reads it, the number signed or not.
+    if (!line.startsWith(','))
+        return std::nullopt;
+    qsizetype at = line.size() > 1 && line[1] == '-' ? 2 : 1;
+    const qsizetype digits = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+        ++at;
+    constexpr qsizetype kDateAndTime = 18; // ",YYYY_MM_DD,HH:MM,"
+    if (at == digits || line.size() - at < kDateAndTime || line[at] != ',' || line[at + 11] != ','
+        || line[at + 17] != ',')
+        return std::nullopt;
+    const QDate day = dateOf(line.sliced(at + 1, 10));
+    const QTime time = timeOf(line.sliced(at + 12, 5));
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return Moment{day, time};
+}
+
 DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)
 {
     // Read as the main dialog's fields take it; a line break never reaches a record.

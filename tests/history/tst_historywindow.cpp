@@ -42,6 +42,7 @@ private slots:
     void refusedEntryKeepsLogAndEditor();
     void focusOrder();
     void rowsNewestFirst();
+    void rowsNewestFirstByDate();
     void deleteAsksNamingDate_data();
     void deleteAsksNamingDate();
     void undoTakesBack();
@@ -263,6 +264,40 @@ void TestHistoryWindow::rowsNewestFirst()
 
     window.selectLogRow(0);
     QCOMPARE(window.table()->currentIndex().row(), 2);
+}
+
+void TestHistoryWindow::rowsNewestFirstByDate()
+{
+    // Merged by hand: a late record at the start, early ones at the end.
+    HistoryWindow& window = open(",20,2011_10_20,07:00,170,64,22.145\r\n" + kYesterday + kToday +
+                                 ",3,2011_10_03,07:00,170,63,21.799\r\n,2,2011_10_02,07:00,170,62,21.453\r\n");
+    const HistoryModel& model = *window.model();
+    const auto dates = [&] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.index(row, HistoryModel::DateColumn).data().toString();
+        return shown;
+    };
+    const QStringList all = {"2011/10/20", "2011/10/15", "2011/10/14", "2011/10/03", "2011/10/02"};
+    QCOMPARE(dates(), all);
+    // The window opens on the newest record.
+    QCOMPARE(window.table()->currentIndex().row(), 0);
+    QCOMPARE(model.logRow(0), 0);
+    window.selectLogRow(3);
+    QCOMPARE(window.table()->currentIndex().row(), 3);
+
+    // Deleted and taken back, the rows keep their places.
+    m_ui->boxes.yes = true;
+    window.selectLogRow(1);
+    QCOMPARE(window.table()->currentIndex().row(), 2);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    QCOMPARE(dates(), (QStringList{"2011/10/20", "2011/10/15", "2011/10/03", "2011/10/02"}));
+    QCOMPARE(m_ui->folder.logBytes(), ",20,2011_10_20,07:00,170,64,22.145\r\n" + kToday +
+                                          ",3,2011_10_03,07:00,170,63,21.799\r\n,2,2011_10_02,07:00,170,62,21.453\r\n");
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(dates(), all);
+    QCOMPARE(window.table()->currentIndex().row(), 2);
+    QCOMPARE(model.logRow(2), 1);
 }
 
 void TestHistoryWindow::deleteAsksNamingDate_data()
