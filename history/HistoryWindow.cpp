@@ -1,5 +1,7 @@
 #include "HistoryWindow.h"
 
+#include "AsciiNumber.h"
+#include "DataCheck.h"
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
 #include "EventGuard.h"
@@ -9,6 +11,8 @@
 #include "LegacyText.h"
 #include "MessageBox.h"
 #include "NumberCellDelegate.h"
+#include "TrendCheck.h"
+#include "TrendSummary.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -26,6 +30,7 @@ const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
 const QString HistoryWindow::kHint =
     QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
+const QString HistoryWindow::kWeightCheckCaption = QStringLiteral("体重の確認");
 
 namespace {
 
@@ -254,16 +259,45 @@ void HistoryWindow::OnEditCommitted(const QModelIndex& index, const QString& tex
     const LogHistory::Field field = HistoryModel::fieldOf(index.column());
     const int row = index.row();
     const int column = index.column();
+    if (field == LogHistory::Field::Weight && !weightConfirmed(row, text)) {
+        editAgain(row, column, text);
+        return;
+    }
     const DataErrorKind error = m_model->correct(row, field, text);
     if (error == DataErrorKind::None)
         return;
     MessageBox::show(this, DataErrorTexts::kCaption, DataErrorTexts::text(error), MessageBox::Icon::Error);
+    editAgain(row, column, text);
+}
+
+void HistoryWindow::editAgain(int row, int column, const QString& text)
+{
     // The text stays in the cell's editor, to be put right.
     const QModelIndex again = m_model->index(row, column);
     selectViewRow(row, column);
     m_table->edit(again);
     if (auto* editor = qobject_cast<QLineEdit*>(m_table->indexWidget(again)))
         editor->setText(text);
+}
+
+bool HistoryWindow::weightConfirmed(int viewRow, const QString& text)
+{
+    const QString weight = AsciiNumber(text);
+    const CheckedNumber checked = CheckWeightText(weight);
+    const std::optional<LogHistory::Record> record = m_model->record(viewRow);
+    // A weight the correction refuses is told so by it.
+    if (checked.error != DataErrorKind::None || !record)
+        return true;
+    const std::optional<double> around = TrendCheck::trendAround(WeightTrend(HistoryPoints(m_history)), record->day);
+    if (!around || !TrendCheck::isFar(checked.value, *around))
+        return true;
+    return MessageBox::ask(this, kWeightCheckCaption, farFromTrendQuestion(weight.trimmed(), *around));
+}
+
+QString HistoryWindow::farFromTrendQuestion(const QString& weight, double trendKg)
+{
+    return QStringLiteral("体重 %1 kg は、この頃のトレンド %2 から大きく離れています。このまま記録しますか？")
+        .arg(weight, TrendSummary::kg(trendKg));
 }
 
 QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)

@@ -52,8 +52,11 @@ public:
     static const QString kTableName;
     static const QString kHint;
     static const QString kDeleteCaption;
+    static const QString kWeightCheckCaption;
     // The confirmation naming the row to delete.
     static QString deleteQuestion(const HistoryModel& model, int viewRow);
+    // The question before a corrected weight far from the trend is stored.
+    static QString farFromTrendQuestion(const QString& weight, double trendKg);
 
 private:
     void SetUpEventTable();
@@ -62,6 +65,10 @@ private:
     void setColumnWidths();
     void spanShownLines();
     void updateChart();
+    void editAgain(int row, int column, const QString& text);
+    // True when text may be stored as the weight of viewRow: near the trend
+    // around it, or far from it and confirmed.
+    bool weightConfirmed(int viewRow, const QString& text);
 
     LogHistory m_history;
     HistoryModel* m_model = nullptr;

@@ -40,6 +40,8 @@ private slots:
     void fixWithoutLogSaysWhy();
     void doubleClickEdits();
     void refusedEntryKeepsLogAndEditor();
+    void weightFarFromTrendAsked_data();
+    void weightFarFromTrendAsked();
     void focusOrder();
     void rowsNewestFirst();
     void rowsNewestFirstByDate();
@@ -206,6 +208,68 @@ void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
     QTRY_COMPARE(m_ui->boxes.shown.size(), 2);
     QCOMPARE(m_ui->boxes.shown[1].text, DataErrorTexts::kHeightNegative);
     QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
+}
+
+void TestHistoryWindow::weightFarFromTrendAsked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::addColumn<QByteArray>("after");
+
+    const QString slip = u"体重 7.02 kg は、この頃のトレンド 61.0 kg から大きく離れています。このまま記録しますか？"_qs;
+    QTest::newRow("a slip, no") << u"7.02"_qs << false << slip << kYesterday + kToday;
+    QTest::newRow("a slip, yes") << u"7.02"_qs << true << slip
+                                 << kYesterday + ",12,2011_10_15,06:58,170,7.02,2.429\r\n";
+    // Typed by an input method in full width: named as it is stored.
+    QTest::newRow("a slip in full width") << u"７．０２"_qs << false << slip << kYesterday + kToday;
+    QTest::newRow("near the trend") << u"59.5"_qs << false << QString()
+                                    << kYesterday + ",12,2011_10_15,06:58,170,59.5,20.588\r\n";
+    // Refused for what it is, not asked about.
+    QTest::newRow("not a number") << u"7.02kg"_qs << false << QString() << kYesterday + kToday;
+}
+
+// 7.02 for 70.2 would squash the chart and swing the summary: asked first,
+// naming the weight and the trend, and No keeps the log and the editor.
+void TestHistoryWindow::weightFarFromTrendAsked()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, after);
+
+    HistoryWindow& window = open(kYesterday + kToday);
+    m_ui->boxes.yes = yes;
+    QTest::keyClick(focused(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    editor->selectAll();
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    if (question.isEmpty()) {
+        // Stored, or refused with a data error: never asked.
+        QTRY_VERIFY(window.undoButton()->isEnabled() || !m_ui->boxes.shown.isEmpty());
+        QCOMPARE(m_ui->folder.logBytes(), after);
+        for (const MessageBox::Shown& box : m_ui->boxes.shown)
+            QCOMPARE(box.icon, MessageBox::Icon::Error);
+        return;
+    }
+    QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
+    QCOMPARE(m_ui->boxes.shown[0].caption, HistoryWindow::kWeightCheckCaption);
+    QCOMPARE(m_ui->boxes.shown[0].text, question);
+    QCOMPARE(m_ui->boxes.shown[0].icon, MessageBox::Icon::Question);
+    QCOMPARE(m_ui->boxes.shown[0].owner, &window);
+    QCOMPARE(m_ui->folder.logBytes(), after);
+    if (yes) {
+        QCOMPARE(focused(), window.table());
+        return;
+    }
+    // The weight waits in the editor, to be put right.
+    editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), u"7.02"_qs);
 }
 
 void TestHistoryWindow::focusOrder()

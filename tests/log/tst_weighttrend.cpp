@@ -3,6 +3,7 @@
 #include "BmiClass.h"
 #include "HistoryPoints.h"
 #include "TestFiles.h"
+#include "TrendCheck.h"
 #include "TrendSummary.h"
 #include "WeightTrend.h"
 
@@ -55,6 +56,8 @@ private slots:
     void outOfOrderAndUnreadableRecords();
     void summary_data();
     void summary();
+    void trendAroundADay_data();
+    void trendAroundADay();
     void bands_data();
     void bands();
     void pointsOfALog();
@@ -230,6 +233,47 @@ void TestWeightTrend::summary()
     QCOMPARE(s.text(), text);
     QCOMPARE(s.parts().join(QChar(0x3000)), text);
     QCOMPARE(s.goalMonth.value_or(QDate()), month);
+}
+
+void TestWeightTrend::trendAroundADay_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<std::optional<double>>("around");
+    QTest::addColumn<double>("kg"); // a corrected weight of that day
+    QTest::addColumn<bool>("far");
+
+    const QList<Rec> flat = line(10, 70, 0);
+    QTest::newRow("latest day, a slip of the point") << flat << 9 << std::optional<double>(70) << 7.02 << true;
+    QTest::newRow("latest day, a real change") << flat << 9 << std::optional<double>(70) << 68.5 << false;
+    QTest::newRow("15 % above: not yet far") << flat << 9 << std::optional<double>(70) << 80.5 << false;
+    QTest::newRow("a little more than 15 % above") << flat << 9 << std::optional<double>(70) << 80.6 << true;
+    QTest::newRow("15 % below: not yet far") << flat << 9 << std::optional<double>(70) << 59.5 << false;
+    QTest::newRow("a little more than 15 % below") << flat << 9 << std::optional<double>(70) << 59.4 << true;
+    QTest::newRow("a day in the middle: the trend before it")
+        << QList<Rec>{{0, 60}, {1, 70}, {2, 200}, {3, 61}} << 2 << std::optional<double>(61) << 61.0 << false;
+    QTest::newRow("its own day left out: a slip of the latest record")
+        << QList<Rec>{{0, 70}, {1, 70}, {1, 7.02}} << 1 << std::optional<double>(70) << 70.2 << false;
+    QTest::newRow("the first day: the next day's weight")
+        << QList<Rec>{{0, 7.0}, {5, 71}, {6, 72}} << 0 << std::optional<double>(71) << 7.0 << true;
+    QTest::newRow("one day only: nothing to hold against")
+        << QList<Rec>{{0, 70}, {0, 71}} << 0 << std::optional<double>() << 7.0 << false;
+}
+
+void TestWeightTrend::trendAroundADay()
+{
+    QFETCH(QList<Rec>, recs);
+    QFETCH(int, day);
+    QFETCH(std::optional<double>, around);
+    QFETCH(double, kg);
+    QFETCH(bool, far);
+
+    const std::optional<double> trend = TrendCheck::trendAround(WeightTrend(pointsOf(recs)), kStart.addDays(day));
+    QCOMPARE(trend.has_value(), around.has_value());
+    if (!trend)
+        return;
+    QVERIFY2(std::fabs(*trend - *around) < 1e-9, qPrintable(QString::number(*trend)));
+    QCOMPARE(TrendCheck::isFar(kg, *trend), far);
 }
 
 void TestWeightTrend::bands_data()
