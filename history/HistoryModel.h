@@ -10,14 +10,16 @@
 // The log's rows for a table, newest first by date and time (HistoryOrder).
 // Cells are formatted only when a view asks for them, so a log of any
 // length opens at once. Records show their date, time, height, weight, BMI
-// and its class; any other line shows its own text, greyed, in the first
-// column. Changes go through here, so that every view of the rows follows
+// and its class; any other line shows its own text (its start, when long),
+// in a grey that still reads at 4.5:1, in the first column. Changes go through here, so that every view of the rows follows
 // them row by row.
 class HistoryModel : public QAbstractTableModel, private LogHistory::Listener
 {
     Q_OBJECT
 public:
     enum Column { DateColumn, TimeColumn, HeightColumn, WeightColumn, BmiColumn, ClassColumn, ColumnCount };
+    // The most of a line that is no record a row shows, in characters.
+    static constexpr qsizetype kShownLineChars = 300;
 
     // history must outlive the model; the model follows every change of it.
     explicit HistoryModel(LogHistory& history, QObject* parent = nullptr);

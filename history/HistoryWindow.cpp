@@ -16,6 +16,7 @@
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,12 +69,12 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     // Fixed heights and widths: nothing has to look at every row of a long log.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setHighlightSections(false);
     // The model comes after the row height: set afterwards, the height would
     // be given to every row of the log one by one.
     m_table->setModel(m_model);
-    setColumnWidths();
+    measureColumns();
+    fitColumns();
 
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->setChildrenCollapsible(false);
@@ -146,6 +147,9 @@ void HistoryWindow::SetUpEventTable()
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, m_undo, &QPushButton::click);
     // Enter on a height or weight starts its correction, as F2 does.
+    // F2 or Enter on a date, time, BMI or class corrects that row's weight.
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
         if (index.flags() & Qt::ItemIsEditable)
             m_table->edit(index);
@@ -200,16 +204,54 @@ int HistoryWindow::DoModal()
     return exec();
 }
 
-void HistoryWindow::setColumnWidths()
+void HistoryWindow::measureColumns()
 {
     const QFontMetrics metrics(font());
     const QStringList widest = {QStringLiteral("2000/00/00"), QStringLiteral("00:00"), QStringLiteral("000.0"),
                                 QStringLiteral("000.0"), QStringLiteral("00.000"), QStringLiteral("肥満（4度）")};
+    m_contentWidths.clear();
     for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
         const int text = std::max(metrics.horizontalAdvance(widest[column]), metrics.horizontalAdvance(header));
-        m_table->setColumnWidth(column, text + 4 * metrics.averageCharWidth());
+        m_contentWidths << text + 4 * metrics.averageCharWidth();
     }
+}
+
+void HistoryWindow::fitColumns()
+{
+    // Each column as wide as its widest text. Width to spare parts the
+    // columns a little more, up to half a column's own width again: spread
+    // wider, a row is hard to follow from its date to its class.
+    int needed = 0;
+    for (const int width : m_contentWidths)
+        needed += width;
+    const int share = std::max(0, m_table->viewport()->width() - needed) / HistoryModel::ColumnCount;
+    for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+        m_table->setColumnWidth(column, m_contentWidths[column] + std::min(share, m_contentWidths[column] / 2));
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        fitColumns();
+    } else if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool startsEdit = key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (startsEdit && !(key->modifiers() & ~Qt::KeypadModifier) && editWeightOfCurrentRow())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool HistoryWindow::editWeightOfCurrentRow()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || (current.flags() & Qt::ItemIsEditable) || !m_model->record(current.row()))
+        return false;
+    const QModelIndex weight = m_model->index(current.row(), HistoryModel::WeightColumn);
+    m_table->selectionModel()->setCurrentIndex(weight, QItemSelectionModel::NoUpdate);
+    m_table->edit(weight);
+    return true;
 }
 
 void HistoryWindow::spanShownLines()
@@ -307,12 +349,10 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
             .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
     }
     const qsizetype line = model.logRow(viewRow) + 1;
-    QString text = DecodeLegacyText(model.history().lineBytes(model.logRow(viewRow)));
     // Enough to know the line by: a long one would make the box taller than
     // the screen, its buttons out of reach.
     constexpr qsizetype kShownChars = 40;
-    if (text.size() > kShownChars)
-        text = text.left(text[kShownChars - 1].isHighSurrogate() ? kShownChars - 1 : kShownChars) + u'…';
+    const QString text = DecodeLegacyTextStart(model.history().lineBytes(model.logRow(viewRow)), kShownChars);
     if (text.isEmpty())
         return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
     return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);

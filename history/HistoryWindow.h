@@ -58,11 +58,17 @@ public:
     // The question before a corrected weight far from the trend is stored.
     static QString farFromTrendQuestion(const QString& weight, double trendKg);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SetUpEventTable();
     void selectViewRow(int row, int column);
     void updateButtons();
-    void setColumnWidths();
+    void measureColumns();
+    void fitColumns();
+    // A correction asked for on a cell that cannot be edited goes to its row's weight.
+    bool editWeightOfCurrentRow();
     void spanShownLines();
     void updateChart();
     void editAgain(int row, int column, const QString& text);
@@ -79,6 +85,8 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;
     QPushButton* m_close = nullptr;
+    // The width each column's widest text needs.
+    QList<int> m_contentWidths;
     // Where the keyboard was when the rows were last read again.
     qsizetype m_currentBeforeReset = -1;
     int m_columnBeforeReset = 0;

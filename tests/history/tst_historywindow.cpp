@@ -18,10 +18,23 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 namespace {
+
+// The contrast ratio of two colours, as the Web Content Accessibility Guidelines define it.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 const QByteArray kYesterday = ",11,2011_10_14,07:00,170,61,21.107\r\n";
 const QByteArray kToday = ",12,2011_10_15,06:58,170,60,20.761\r\n";
@@ -45,6 +58,13 @@ private slots:
     void focusOrder();
     void rowsNewestFirst();
     void rowsNewestFirstByDate();
+    void unreadableLinesReadButStandApart_data();
+    void unreadableLinesReadButStandApart();
+    void longLineShowsItsStart();
+    void currentCellFramed();
+    void f2OnAnyColumnCorrectsTheWeight_data();
+    void f2OnAnyColumnCorrectsTheWeight();
+    void columnsFitTheirContent();
     void deleteAsksNamingDate_data();
     void deleteAsksNamingDate();
     void undoTakesBack();
@@ -319,8 +339,6 @@ void TestHistoryWindow::rowsNewestFirst()
         QCOMPARE(model.index(0, column).data().toString(), newest[column]);
     // A line that is no record shows its own text, greyed, and cannot be edited.
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("stray,あ"));
-    QCOMPARE(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
-             QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     QCOMPARE(window.table()->columnSpan(1, 0), int(HistoryModel::ColumnCount));
     QVERIFY(!(model.index(1, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable));
     QVERIFY(model.index(2, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable);
@@ -362,6 +380,144 @@ void TestHistoryWindow::rowsNewestFirstByDate()
     QCOMPARE(dates(), all);
     QCOMPARE(window.table()->currentIndex().row(), 2);
     QCOMPARE(model.logRow(2), 1);
+}
+
+void TestHistoryWindow::unreadableLinesReadButStandApart_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+    QTest::newRow("dark") << dark;
+}
+
+void TestHistoryWindow::unreadableLinesReadButStandApart()
+{
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    HistoryWindow& window = open(kYesterday + "メモ\r\n" + kToday);
+    const QColor shown = window.model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    QVERIFY2(contrast(shown, base) >= 4.5, qPrintable(shown.name()));
+    // Set apart from the records beside it.
+    QVERIFY2(contrast(shown, text) >= 1.5, qPrintable(shown.name()));
+    QVERIFY(!window.model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+}
+
+void TestHistoryWindow::longLineShowsItsStart()
+{
+    // A paragraph pasted into the log, many times over: the row shows its start.
+    const QByteArray paragraph = QStringLiteral("長い行です。").repeated(200000).toUtf8();
+    HistoryWindow& window = open(kYesterday + paragraph + "\r\n" + kToday);
+    const QModelIndex line = window.model()->index(1, 0);
+    for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
+        const QString text = line.data(role).toString();
+        QCOMPARE(text.size(), HistoryModel::kShownLineChars + 1);
+        QVERIFY(text.startsWith(QStringLiteral("長い行です。長い行です。")));
+        QVERIFY(text.endsWith(u'…'));
+    }
+    window.selectLogRow(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.table()->viewport()->repaint();
+}
+
+void TestHistoryWindow::currentCellFramed()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    QCOMPARE(focused(), table);
+    const QModelIndex current = table->currentIndex();
+    QCOMPARE(current, window.model()->index(0, HistoryModel::WeightColumn));
+    const QImage shown = table->viewport()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    const auto at = [&](int x, int y) { return shown.pixelColor(QPoint(x, y) * scale); };
+    const QRect cell = table->visualRect(current);
+    // Inside the selected row, the current cell's edge stands out from the row.
+    const QColor row = at(cell.left() + 6, cell.top() + 4);
+    for (const QPoint edge : {QPoint(cell.left(), cell.center().y()), QPoint(cell.center().x(), cell.top()),
+                              QPoint(cell.right(), cell.center().y()), QPoint(cell.center().x(), cell.bottom())}) {
+        const QColor frame = at(edge.x(), edge.y());
+        QVERIFY2(contrast(frame, row) >= 3, qPrintable(frame.name() + u' ' + row.name()));
+    }
+    // The cell beside it is not framed.
+    const QRect beside = table->visualRect(window.model()->index(0, HistoryModel::HeightColumn));
+    QCOMPARE(at(beside.left() + 1, beside.center().y()), row);
+}
+
+void TestHistoryWindow::f2OnAnyColumnCorrectsTheWeight_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::newRow("date, F2") << int(HistoryModel::DateColumn) << int(Qt::Key_F2);
+    QTest::newRow("class, F2") << int(HistoryModel::ClassColumn) << int(Qt::Key_F2);
+    QTest::newRow("BMI, Enter") << int(HistoryModel::BmiColumn) << int(Qt::Key_Return);
+    QTest::newRow("weight, F2") << int(HistoryModel::WeightColumn) << int(Qt::Key_F2);
+    QTest::newRow("height, F2: the height") << int(HistoryModel::HeightColumn) << int(Qt::Key_F2);
+}
+
+void TestHistoryWindow::f2OnAnyColumnCorrectsTheWeight()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    HistoryWindow& window = open(kYesterday + "メモ\r\n" + kToday);
+    QTableView* table = window.table();
+    table->setCurrentIndex(window.model()->index(0, column));
+    QTest::keyClick(focused(), Qt::Key(key));
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    const int edited = column == HistoryModel::HeightColumn ? column : int(HistoryModel::WeightColumn);
+    QCOMPARE(table->currentIndex(), window.model()->index(0, edited));
+    QCOMPARE(editor->text(), edited == HistoryModel::HeightColumn ? u"170"_qs : u"60"_qs);
+    // The number stands where it stood in the cell.
+    QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(focused(), table);
+
+    // A line that is no record has nothing to correct.
+    table->setCurrentIndex(window.model()->index(1, 0));
+    QTest::keyClick(focused(), Qt::Key(key));
+    QCOMPARE(focused(), table);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + "メモ\r\n" + kToday);
+}
+
+void TestHistoryWindow::columnsFitTheirContent()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    const QFontMetrics metrics(table->font());
+    const QStringList widest = {u"2011/10/15"_qs, u"06:58"_qs, u"身長（cm）"_qs, u"体重（kg）"_qs, u"20.761"_qs,
+                                u"肥満（4度）"_qs};
+    const auto widths = [&] {
+        QList<int> all;
+        for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+            all << table->columnWidth(column);
+        return all;
+    };
+    for (const QSize size : {QSize(760, 640), QSize(1600, 900), QSize(2400, 900)}) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QCoreApplication::processEvents();
+        const QList<int> now = widths();
+        for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+            QVERIFY2(now[column] > metrics.horizontalAdvance(widest[column]), qPrintable(widest[column]));
+        // 判定 takes no more than the others: its class, with some room to spare.
+        QVERIFY2(now[HistoryModel::ClassColumn] < 3 * metrics.horizontalAdvance(widest[HistoryModel::ClassColumn]),
+                 qPrintable(QString::number(now[HistoryModel::ClassColumn])));
+    }
+    // A wide window parts the columns more than a narrow one.
+    window.resize(760, 640);
+    QTRY_COMPARE(window.width(), 760);
+    QCoreApplication::processEvents();
+    const QList<int> narrow = widths();
+    window.resize(1600, 640);
+    QTRY_COMPARE(window.width(), 1600);
+    QCoreApplication::processEvents();
+    QVERIFY(widths()[HistoryModel::DateColumn] > narrow[HistoryModel::DateColumn]);
 }
 
 void TestHistoryWindow::deleteAsksNamingDate_data()
