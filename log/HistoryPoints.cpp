@@ -27,12 +27,16 @@ enum class Plain { Point, NoRecord, Unsure };
 // of goes to the reader's own parse, so both always agree.
 Plain readPlain(QByteArrayView line, qsizetype row, WeightPoint& point)
 {
+    if (!line.startsWith(','))
+        return Plain::Unsure;
     QByteArrayView fields[7];
     qsizetype start = 0;
     for (int i = 0; i < 6; ++i) {
         const void* comma = std::memchr(line.data() + start, ',', size_t(line.size() - start));
+        // Fewer than seven fields: the reader's parse would refuse it too,
+        // and a long line is looked through once.
         if (!comma)
-            return Plain::Unsure;
+            return Plain::NoRecord;
         const qsizetype at = static_cast<const char*>(comma) - line.data();
         fields[i] = line.sliced(start, at - start);
         start = at + 1;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,21 @@ QTime timeOf(QByteArrayView text)
     return QTime(number(text.first(2)), number(text.sliced(3, 2)));
 }
 
+// A log of many megabytes is read into fresh memory, where faulting in each
+// small page costs more than the copy itself: large pages, where the system
+// offers them on request, take a few hundred times fewer faults to fill and
+// to give back.
+void adviseHugePages(QByteArray& bytes)
+{
+    constexpr qint64 kLargePage = 2 << 20;
+    if (bytes.size() < 2 * kLargePage)
+        return;
+    const auto begin = (quintptr(bytes.data()) + kLargePage - 1) & ~quintptr(kLargePage - 1);
+    const auto end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~quintptr(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: a refusal costs nothing
+}
+
 qint64 lineEndLength(LogHistory::LineEnd lineEnd)
 {
     switch (lineEnd) {
@@ -95,6 +111,7 @@ void LogHistory::readBytes()
     // with no room to spare.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
+    adviseHugePages(bytes);
     for (qint64 done = 0; done < size;) {
         const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(size - done), done);
         if (n < 0 && errno == EINTR)
@@ -148,6 +165,9 @@ std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const
 
 std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
 {
+    // Told by its start first: a long line that is no record is not looked through.
+    if (!momentOf(line))
+        return std::nullopt;
     QByteArrayView fields[kRecordFields];
     qsizetype start = 0;
     for (int i = 0; i < kRecordFields; ++i) {
