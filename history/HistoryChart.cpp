@@ -62,7 +62,8 @@ HistoryChart::HistoryChart(QWidget* parent)
     m_goal->setSuffix(QStringLiteral(" kg"));
     m_goal->setSpecialValueText(QStringLiteral("なし")); // 0: no goal
     m_goal->setKeyboardTracking(false);
-    m_goal->setValue(GoalWeight::load().value_or(0));
+    const std::optional<double> goal = GoalWeight::load(this);
+    m_goal->setValue(goal.value_or(0));
     bar->addWidget(goalLabel);
     bar->addWidget(m_goal);
     for (QPushButton* b : {m_print, m_save}) {
@@ -83,7 +84,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    m_chart->setGoal(GoalWeight::load());
+    m_chart->setGoal(goal);
     connect(m_goal, &QDoubleSpinBox::valueChanged, this, &HistoryChart::onGoalChanged);
     connect(m_print, &QPushButton::clicked, this, &HistoryChart::onPrint);
     connect(m_save, &QPushButton::clicked, this, &HistoryChart::onSave);
@@ -149,7 +150,8 @@ void HistoryChart::markRow(qsizetype row)
 void HistoryChart::onGoalChanged(double kg)
 {
     const std::optional<double> goal = kg > 0 ? std::optional<double>(kg) : std::nullopt;
-    GoalWeight::store(goal);
+    // A goal that cannot be kept is told, and still drawn for now.
+    GoalWeight::store(goal, this);
     m_chart->setGoal(goal);
     updateSummary();
 }

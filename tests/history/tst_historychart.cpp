@@ -6,6 +6,7 @@
 #include "PrintDialog.h"
 #include "SaveDialog.h"
 #include "TrendSummary.h"
+#include "UserSettings.h"
 
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // The chart part of the history window on the offscreen platform: ranges,
 // clicks and marks, the goal kept in the user's settings, printing and saving.
@@ -68,6 +71,8 @@ private slots:
     void goalKeptAcrossRestart();
     void goalTypedInEitherWidth_data();
     void goalTypedInEitherWidth();
+    void goalThatCannotBeKept_data();
+    void goalThatCannotBeKept();
     void summaryIsTheAccessibleDescription();
     void summaryTellsHowOldItIs();
     void saveWritesPdfOrPng_data();
@@ -302,6 +307,44 @@ void TestHistoryChart::goalTypedInEitherWidth()
     QCOMPARE(box->value(), goal);
     QCOMPARE(GoalWeight::load(), std::optional<double>(goal));
     QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
+}
+
+void TestHistoryChart::goalThatCannotBeKept_data()
+{
+    QTest::addColumn<bool>("fifo"); // brelvik.conf a FIFO, else the brelvik folder a file
+    QTest::newRow("settings file is a FIFO") << true;
+    QTest::newRow("settings folder is a file") << false;
+}
+
+// Told once, and the window goes on with the goal as typed; a FIFO would
+// have blocked the window's opening for good.
+void TestHistoryChart::goalThatCannotBeKept()
+{
+    QFETCH(bool, fifo);
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+    const QString broken = m_dir->filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(broken));
+    const QString path = UserSettings::filePath();
+    if (fifo) {
+        QVERIFY(QDir().mkpath(broken + QStringLiteral("/brelvik")));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkpath(broken));
+        QVERIFY(QFile(broken + QStringLiteral("/brelvik")).open(QIODevice::WriteOnly));
+    }
+
+    MessageBox::Recorder boxes;
+    start();
+    QCOMPARE(m_window->goalBox()->value(), 0.0);
+    QCOMPARE(boxes.shown.size(), fifo ? 1 : 0);
+    m_window->goalBox()->setValue(58.5);
+    m_window->goalBox()->setValue(59);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].text, fifo ? UserSettings::notAFileText(path) : UserSettings::notKeptText(path));
+    QCOMPARE(boxes.shown[0].icon, MessageBox::Icon::Warning);
+    QVERIFY2(m_window->summaryText().contains(u"目標まであと 3.0 kg"_qs), qPrintable(m_window->summaryText()));
+    QVERIFY(m_window->isVisible());
 }
 
 void TestHistoryChart::summaryIsTheAccessibleDescription()
