@@ -6,16 +6,6 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-// Minutes since the start of the calendar: an order for date and time.
-qint64 keyOf(const LogHistory::Moment& moment)
-{
-    return moment.day.toJulianDay() * 24 * 60 + moment.at.hour() * 60 + moment.at.minute();
-}
-
-} // namespace
-
 HistoryOrder::HistoryOrder(const LogHistory& history)
     : m_size(history.rowCount())
 {
@@ -24,8 +14,8 @@ HistoryOrder::HistoryOrder(const LogHistory& history)
     const auto eachKey = [&](auto&& take) {
         qint64 key = std::numeric_limits<qint64>::min();
         for (qsizetype row = 0; row < m_size; ++row) {
-            if (const std::optional<LogHistory::Moment> moment = LogHistory::momentOf(history.lineBytes(row)))
-                key = keyOf(*moment);
+            if (const std::optional<qint64> moment = LogHistory::momentOf(history.lineBytes(row)))
+                key = *moment;
             if (!take(row, key))
                 return false;
         }

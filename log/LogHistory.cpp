@@ -202,7 +202,7 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     return r;
 }
 
-std::optional<LogHistory::Moment> LogHistory::momentOf(QByteArrayView line)
+std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
 {
     // ",number,YYYY_MM_DD,HH:MM," as parseRecord() reads it, the number signed or not.
     if (!line.startsWith(','))
@@ -212,14 +212,31 @@ std::optional<LogHistory::Moment> LogHistory::momentOf(QByteArrayView line)
     while (at < line.size() && line[at] >= '0' && line[at] <= '9')
         ++at;
     constexpr qsizetype kDateAndTime = 18; // ",YYYY_MM_DD,HH:MM,"
-    if (at == digits || line.size() - at < kDateAndTime || line[at] != ',' || line[at + 11] != ','
-        || line[at + 17] != ',')
+    if (at == digits || line.size() - at < kDateAndTime)
         return std::nullopt;
-    const QDate day = dateOf(line.sliced(at + 1, 10));
-    const QTime time = timeOf(line.sliced(at + 12, 5));
-    if (!day.isValid() || !time.isValid())
+    const QByteArrayView moment = line.sliced(at, kDateAndTime);
+    if (moment[0] != ',' || moment[5] != '_' || moment[8] != '_' || moment[11] != ',' || moment[14] != ':'
+        || moment[17] != ',')
         return std::nullopt;
-    return Moment{day, time};
+    // Each a run of digits, with no text made of it: this runs for every row.
+    const auto field = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (moment[i] < '0' || moment[i] > '9')
+                return -1;
+            value = value * 10 + (moment[i] - '0');
+        }
+        return value;
+    };
+    const int year = field(1, 4);
+    const int month = field(6, 2);
+    const int day = field(9, 2);
+    const int hour = field(12, 2);
+    const int minute = field(15, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || !QDate::isValid(year, month, day)
+        || !QTime::isValid(hour, minute, 0))
+        return std::nullopt;
+    return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
 }
 
 DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)

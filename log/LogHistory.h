@@ -97,14 +97,11 @@ public:
     static std::optional<Record> parseRecord(QByteArrayView line);
 
     // The date and time a line names where a record has them, after its
-    // empty first field and its number; read from the start of the line
-    // only, so that ordering the rows of a long log costs little. A record
-    // always names one; a line that is not one may too.
-    struct Moment {
-        QDate day;
-        QTime at;
-    };
-    static std::optional<Moment> momentOf(QByteArrayView line);
+    // empty first field and its number, as the number YYYYMMDDhhmm, which
+    // orders them. Read from the start of the line only, so that ordering
+    // the rows of a long log costs little. A record always names one; a line
+    // that is not one may too.
+    static std::optional<qint64> momentOf(QByteArrayView line);
 
     // Sets the height or the weight of a record to text, as an Add would
     // record it, and its BMI to the one an Add would compute. The record's
