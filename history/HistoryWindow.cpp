@@ -121,7 +121,10 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 HistoryWindow::~HistoryWindow()
 {
     // The views, then the model, while the rows they follow still exist:
-    // children would otherwise go only after m_history.
+    // children would otherwise go only after m_history. A table being taken
+    // down is no longer one to look at.
+    m_table->viewport()->removeEventFilter(this);
+    m_table->removeEventFilter(this);
     delete m_splitter;
     delete m_model;
 }
@@ -146,10 +149,11 @@ void HistoryWindow::SetUpEventTable()
     connect(deleteKey, &QShortcut::activated, m_delete, &QPushButton::click);
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, m_undo, &QPushButton::click);
-    // Enter on a height or weight starts its correction, as F2 does.
-    // F2 or Enter on a date, time, BMI or class corrects that row's weight.
+    // F2 or Enter on a date, time, BMI or class corrects that row's weight
+    // (eventFilter()); the columns follow the table's width.
     m_table->installEventFilter(this);
     m_table->viewport()->installEventFilter(this);
+    // Enter on a height or weight starts its correction, as F2 does.
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
         if (index.flags() & Qt::ItemIsEditable)
             m_table->edit(index);
