@@ -6,7 +6,8 @@
 //   paint of both chart and table, beside reading and parsing the log alone;
 //   and the window's repaint after a wheel zoom;
 // - the window opened and closed with Esc over a log of one 50 MiB line that
-//   is no record, beside the same over one record.
+//   is no record, beside the same over one record and beside reading that
+//   line alone.
 // Runs in one process on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise. The logs are made in a temporary folder under the working
 // directory, so run it on a real disk.
@@ -180,6 +181,14 @@ void BM_WindowOpenAndClose(benchmark::State& state)
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
 
+// The floor of that window: reading the 50 MiB line and telling it is no record.
+void BM_ReadLongLine(benchmark::State& state)
+{
+    const QString path = BenchLogs::longLineLog();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BenchLogs::readAndParse(path));
+}
+
 void BM_WindowZoomRepaint(benchmark::State& state)
 {
     HistoryWindow window(BenchLogs::logOf(state.range(0), true));
@@ -198,6 +207,7 @@ BENCHMARK(BM_WindowWholeLog)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillise
 BENCHMARK(BM_WindowZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 // 0: one record, 1: one line of 50 MiB.
 BENCHMARK(BM_WindowOpenAndClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongLine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
