@@ -6,7 +6,7 @@ class QWidget;
 
 // The goal weight the user sets in the history window. It is the user's
 // setting, not part of the log: it is kept in the user's settings
-// (UserSettings), so the log stays exactly what the original program reads
+// (UserSettings), so the log stays exactly what the Windows program reads
 // and writes. Settings that cannot be used are told once in owner's window,
 // which goes on with the goal it has.
 class GoalWeight

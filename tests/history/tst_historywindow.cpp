@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -77,6 +78,7 @@ private:
     void typeIntoCurrentCell(const QString& text);
     QWidget* focused() const { return QApplication::focusWidget(); }
 
+    QTemporaryDir m_config;
     std::unique_ptr<DialogFixture> m_ui;
     std::unique_ptr<HistoryWindow> m_window;
     // Checks that every change the model signals is one it really makes.
@@ -86,6 +88,9 @@ private:
 void TestHistoryWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("brelvik"));
+    // The chart's goal is read from here, not from the user's own settings.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
 
 void TestHistoryWindow::cleanup()
