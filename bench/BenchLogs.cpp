@@ -41,6 +41,23 @@ QString BenchLogs::logOf(qint64 count, bool wandering)
     return made.emplace(std::make_pair(count, wandering), path).first->second;
 }
 
+QString BenchLogs::longLineLog()
+{
+    static const QString path = [] {
+        const QString made = folder().filePath(QStringLiteral("log-one-50MiB-line.csv"));
+        QFile file(made);
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        const QByteArray chunk = QStringLiteral("長い行です。").repeated(1 << 16).toUtf8();
+        constexpr qint64 kSize = 50 << 20;
+        for (qint64 written = 0; written < kSize; written += chunk.size())
+            file.write(chunk);
+        file.resize(kSize);
+        return made;
+    }();
+    return path;
+}
+
 qsizetype BenchLogs::readAndParse(const QString& path)
 {
     LogHistory history(path);

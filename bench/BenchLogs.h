@@ -12,6 +12,9 @@ public:
     static QTemporaryDir& folder();
     // Every weight 60.5 kg, or, wandering, between 58 and 63 kg as a chart would show.
     static QString logOf(qint64 count, bool wandering = false);
+    // A log of one line of 50 MiB that is no record (a file pasted into the
+    // log, say), and no line end.
+    static QString longLineLog();
     // The weight of record i of a wandering log.
     static double wanderingKg(qint64 i) { return 58 + double((i * 7919) % 50) / 10; }
     // Reads the log at path whole and parses every record, as the history

@@ -4,7 +4,10 @@
 //   after a wheel zoom;
 // - the history window with the chart, from opening the log file to the first
 //   paint of both chart and table, beside reading and parsing the log alone;
-//   and the window's repaint after a wheel zoom.
+//   and the window's repaint after a wheel zoom;
+// - the window opened and closed with Esc over a log of one 50 MiB line that
+//   is no record, beside the same over one record and beside reading that
+//   line alone.
 // Runs in one process on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise. The logs are made in a temporary folder under the working
 // directory, so run it on a real disk.
@@ -14,7 +17,9 @@
 #include "HistoryWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTableView>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -156,6 +161,34 @@ void BM_WindowWholeLog(benchmark::State& state)
     });
 }
 
+// From opening the log to the window gone again after Esc, its first paint
+// of chart and table between.
+void BM_WindowOpenAndClose(benchmark::State& state)
+{
+    const QString path = state.range(0) == 1 ? BenchLogs::longLineLog() : BenchLogs::logOf(1, true);
+    for (auto _ : state) {
+        auto window = std::make_unique<HistoryWindow>(path);
+        const PaintSeen* chart = new PaintSeen(window->chart()->chart());
+        const PaintSeen* table = new PaintSeen(window->table()->viewport());
+        window->show();
+        while (!chart->painted || !table->painted)
+            QCoreApplication::processEvents();
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        while (window->isVisible())
+            QCoreApplication::processEvents();
+        window.reset();
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+// The floor of that window: reading the 50 MiB line and telling it is no record.
+void BM_ReadLongLine(benchmark::State& state)
+{
+    const QString path = BenchLogs::longLineLog();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BenchLogs::readAndParse(path));
+}
+
 void BM_WindowZoomRepaint(benchmark::State& state)
 {
     HistoryWindow window(BenchLogs::logOf(state.range(0), true));
@@ -172,6 +205,9 @@ BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWholeLog)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
+// 0: one record, 1: one line of 50 MiB.
+BENCHMARK(BM_WindowOpenAndClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongLine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

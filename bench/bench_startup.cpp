@@ -9,8 +9,9 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; for a
 // real X server: Xvfb :9 & DISPLAY=:9 QT_QPA_PLATFORM=xcb bench_startup.
 // The history window alone is launched the same way over logs of one record,
-// ten, a hundred years of daily records and 1,000,000 records, beside reading
-// and parsing the longest log alone, without a window. Those logs are made in
+// ten, a hundred years of daily records and 1,000,000 records, and over a log
+// of one 50 MiB line that is no record, beside reading and parsing the
+// longest log alone, without a window. Those logs are made in
 // a temporary folder under the working directory, so run it on a real disk.
 // A summary with the medians and the ratios to both floors follows on stderr.
 #include "BenchLogs.h"
@@ -52,6 +53,7 @@ enum class Start {
     HistoryTenYears,
     HistoryHundredYears,
     HistoryMillion,
+    HistoryLongLine,
     ReadAndParseMillion // not a launch: the floor of the longest log's window
 };
 
@@ -63,6 +65,7 @@ const char* const kStartNames[] = {"empty dialog",
                                    "history, 3650 records",
                                    "history, 36500 records",
                                    "history, 1000000 records",
+                                   "history, one 50 MiB line",
                                    "read+parse 1000000 alone"};
 
 // The history window's logs: daily records, as the chart benchmark's.
@@ -85,6 +88,8 @@ qint64 historyRecords(Start start)
 
 std::string historyLog(Start start)
 {
+    if (start == Start::HistoryLongLine)
+        return BenchLogs::longLineLog().toStdString();
     return BenchLogs::logOf(historyRecords(start), true).toStdString();
 }
 
@@ -247,7 +252,7 @@ void prepareSetting()
     writeLog(s.logPath);
     // Made now, so that no launch waits for one.
     for (const Start history : {Start::HistoryOneRecord, Start::HistoryTenYears, Start::HistoryHundredYears,
-                                Start::HistoryMillion})
+                                Start::HistoryMillion, Start::HistoryLongLine})
         historyLog(history);
     s.runtimeDir = s.folder + "/runtime";
     mkdir(s.runtimeDir.c_str(), 0700);
@@ -319,6 +324,7 @@ void BM_Startup(benchmark::State& state, Start start)
     case Start::HistoryTenYears:
     case Start::HistoryHundredYears:
     case Start::HistoryMillion:
+    case Start::HistoryLongLine:
         program = BRELVIK_STARTUP_HISTORY;
         args = {historyLog(start)};
         break;
@@ -442,6 +448,7 @@ void printSummary()
     };
     for (const Aim aim : {Aim{Start::HistoryTenYears, "history 3650 / 1 record", 1.2, false},
                           Aim{Start::HistoryHundredYears, "history 36500 / 1 record", 1.5, false},
+                          Aim{Start::HistoryLongLine, "history 50 MiB line / 1 rec", 1.2, false},
                           Aim{Start::HistoryMillion, "history 1000000 / floor", 2.0, true}}) {
         const double floor = aim.againstReadAndParse ? shownMs(Start::ReadAndParseMillion) + one : one;
         const double shown = shownMs(aim.start);
@@ -492,6 +499,7 @@ BENCHMARK_CAPTURE(BM_Startup, history_one_record, Start::HistoryOneRecord)->Appl
 BENCHMARK_CAPTURE(BM_Startup, history_ten_years, Start::HistoryTenYears)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, history_hundred_years, Start::HistoryHundredYears)->Apply(Launched);
 BENCHMARK_CAPTURE(BM_Startup, history_million, Start::HistoryMillion)->Apply(Launched);
+BENCHMARK_CAPTURE(BM_Startup, history_long_line, Start::HistoryLongLine)->Apply(Launched);
 // About 0.6 s each: fewer turns, still spread among the launches.
 BENCHMARK_CAPTURE(BM_ReadAndParse, million, Start::ReadAndParseMillion)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -89,6 +90,27 @@ double ReadNumber(const QString& text)
 {
     const Scan scan = scanNumber(text);
     return scan.end == scan.begin ? 0.0 : convert(text, scan);
+}
+
+std::optional<double> ReadPlainNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.front() == '.' || text.back() == '.')
+        return std::nullopt;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 float ToSingle(double value)

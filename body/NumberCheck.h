@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // How a typed height or weight reads as a number. Only decimal forms count
 // (sign, digits with an optional point, optional exponent): "inf", "nan" and
@@ -18,6 +21,12 @@ int CheckNumber(const QString& text);
 
 // The value read from the front of text, 0 when no number starts it.
 double ReadNumber(const QString& text);
+
+// The number text holds when it is written the plain way the program writes
+// numbers, digits with at most one full stop between them; none otherwise.
+// For such a text ReadNumber, and so the Add's number check, reads exactly
+// this correctly rounded value, here without making a text of it.
+std::optional<double> ReadPlainNumber(QByteArrayView text);
 
 // value rounded to single precision; a value beyond the float range becomes
 // an infinity of its sign instead of undefined behaviour.

@@ -1,6 +1,6 @@
 #include "GoalWeight.h"
 
-#include <QSettings>
+#include "UserSettings.h"
 
 #include <cmath>
 #include <memory>
@@ -9,28 +9,28 @@ namespace {
 
 const QString kKey = QStringLiteral("history/goalKg");
 
-std::unique_ptr<QSettings> settings()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("brelvik"),
-                                       QStringLiteral("brelvik"));
-}
-
 } // namespace
 
-std::optional<double> GoalWeight::load()
+std::optional<double> GoalWeight::load(QWidget* owner)
 {
+    const std::unique_ptr<QSettings> settings = UserSettings::open(owner);
+    if (!settings)
+        return std::nullopt;
     bool ok = false;
-    const double kg = settings()->value(kKey).toDouble(&ok);
+    const double kg = settings->value(kKey).toDouble(&ok);
     if (!ok || !std::isfinite(kg) || kg <= 0 || kg > kMaxKg)
         return std::nullopt;
     return kg;
 }
 
-void GoalWeight::store(std::optional<double> kg)
+bool GoalWeight::store(std::optional<double> kg, QWidget* owner)
 {
-    const std::unique_ptr<QSettings> s = settings();
+    const std::unique_ptr<QSettings> settings = UserSettings::open(owner);
+    if (!settings)
+        return false;
     if (kg)
-        s->setValue(kKey, *kg);
+        settings->setValue(kKey, *kg);
     else
-        s->remove(kKey);
+        settings->remove(kKey);
+    return UserSettings::sync(*settings, owner);
 }

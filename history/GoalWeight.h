@@ -2,16 +2,21 @@
 
 #include <optional>
 
+class QWidget;
+
 // The goal weight the user sets in the history window. It is the user's
-// setting, not part of the log: it is kept with QSettings in the user's
-// config folder (brelvik/brelvik.conf there), so the log stays exactly what
-// the original program reads and writes.
+// setting, not part of the log: it is kept in the user's settings
+// (UserSettings), so the log stays exactly what the Windows program reads
+// and writes. Settings that cannot be used are told once in owner's window,
+// which goes on with the goal it has.
 class GoalWeight
 {
 public:
     static constexpr double kMaxKg = 500;
 
-    // None when no goal is set, or what is stored is not a weight.
-    static std::optional<double> load();
-    static void store(std::optional<double> kg);
+    // None when no goal is set, what is stored is not a weight, or the
+    // settings cannot be read.
+    static std::optional<double> load(QWidget* owner = nullptr);
+    // False when the goal could not be kept.
+    static bool store(std::optional<double> kg, QWidget* owner = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "ChartFile.h"
+#include "Clock.h"
 #include "EventGuard.h"
 #include "MessageBox.h"
 #include "GoalWeight.h"
@@ -61,7 +62,8 @@ HistoryChart::HistoryChart(QWidget* parent)
     m_goal->setSuffix(QStringLiteral(" kg"));
     m_goal->setSpecialValueText(QStringLiteral("なし")); // 0: no goal
     m_goal->setKeyboardTracking(false);
-    m_goal->setValue(GoalWeight::load().value_or(0));
+    const std::optional<double> goal = GoalWeight::load(this);
+    m_goal->setValue(goal.value_or(0));
     bar->addWidget(goalLabel);
     bar->addWidget(m_goal);
     for (QPushButton* b : {m_print, m_save}) {
@@ -82,7 +84,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    m_chart->setGoal(GoalWeight::load());
+    m_chart->setGoal(goal);
     connect(m_goal, &QDoubleSpinBox::valueChanged, this, &HistoryChart::onGoalChanged);
     connect(m_print, &QPushButton::clicked, this, &HistoryChart::onPrint);
     connect(m_save, &QPushButton::clicked, this, &HistoryChart::onSave);
@@ -148,7 +150,8 @@ void HistoryChart::markRow(qsizetype row)
 void HistoryChart::onGoalChanged(double kg)
 {
     const std::optional<double> goal = kg > 0 ? std::optional<double>(kg) : std::nullopt;
-    GoalWeight::store(goal);
+    // A goal that cannot be kept is told, and still drawn for now.
+    GoalWeight::store(goal, this);
     m_chart->setGoal(goal);
     updateSummary();
 }
@@ -156,7 +159,7 @@ void HistoryChart::onGoalChanged(double kg)
 void HistoryChart::updateSummary()
 {
     const std::optional<double> goal = m_goal->value() > 0 ? std::optional<double>(m_goal->value()) : std::nullopt;
-    const QString text = TrendSummary::of(m_chart->trend(), goal).text();
+    const QString text = TrendSummary::of(m_chart->trend(), goal, Clock::now().date()).text();
     m_summary->setText(text);
     m_chart->setAccessibleDescription(text);
 }

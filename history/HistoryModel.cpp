@@ -6,7 +6,42 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <cmath>
+
 namespace {
+
+// The relative luminance of a colour and the contrast ratio of two, as the
+// Web Content Accessibility Guidelines define them.
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text of a line that is no record: between the palette's text and its
+// background, as faint as still reads at 4.5:1 on light and dark alike.
+QColor setApartText(const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    constexpr double kReadable = 4.6; // 4.5 and a margin for the rounding to 8 bits
+    for (int share = 50; share < 100; share += 5) {
+        const double t = share / 100.0;
+        const QColor mixed = QColor::fromRgbF(float(base.redF() + t * (text.redF() - base.redF())),
+                                              float(base.greenF() + t * (text.greenF() - base.greenF())),
+                                              float(base.blueF() + t * (text.blueF() - base.blueF())));
+        if (contrast(mixed, base) >= kReadable)
+            return mixed;
+    }
+    return text;
+}
 
 QString cellText(const LogHistory::Record& r, int column)
 {
@@ -34,7 +69,7 @@ QString cellText(const LogHistory::Record& r, int column)
 HistoryModel::HistoryModel(LogHistory& history, QObject* parent)
     : QAbstractTableModel(parent)
     , m_history(history)
-    , m_rowCount(history.rowCount())
+    , m_order(history)
 {
     m_history.setListener(this);
 }
@@ -55,7 +90,7 @@ std::optional<LogHistory::Record> HistoryModel::record(int viewRow) const
 
 int HistoryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rowCount);
+    return parent.isValid() ? 0 : int(m_order.size());
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const
@@ -81,12 +116,15 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     const qsizetype row = logRow(index.row());
     const std::optional<LogHistory::Record> r = record(index.row());
     if (!r) {
-        // A line that is no record is shown as it stands, in the first column.
+        // A line that is no record is shown as it stands, across the row
+        // (HistoryWindow spans it), in grey; no italics, which Japanese type lacks.
         if (role == Qt::ForegroundRole)
-            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+            return setApartText(QApplication::palette());
         if (role == Qt::TextAlignmentRole || index.column() != DateColumn)
             return QVariant();
-        const QString text = DecodeLegacyText(m_history.lineBytes(row));
+        // A row shows a few hundred characters of a line at most: laying out
+        // a line of megabytes on every repaint would freeze the window.
+        const QString text = DecodeLegacyTextStart(m_history.lineBytes(row), kShownLineChars);
         if (role == Qt::AccessibleTextRole && text.isEmpty())
             return QStringLiteral("空の行");
         return role == Qt::ToolTipRole && text.isEmpty() ? QVariant() : QVariant(text);
@@ -174,10 +212,12 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
     case LogHistory::Change::Kind::Removed:
         beginRemoveRows(QModelIndex(), viewRow(change.row), viewRow(change.row));
         break;
-    case LogHistory::Change::Kind::Inserted:
+    case LogHistory::Change::Kind::Inserted: {
         // Where the row will stand once it is in.
-        beginInsertRows(QModelIndex(), viewRow(change.row) + 1, viewRow(change.row) + 1);
+        const int at = int(m_order.restoredViewRow(change.row));
+        beginInsertRows(QModelIndex(), at, at);
         break;
+    }
     case LogHistory::Change::Kind::Reread:
         beginResetModel();
         break;
@@ -186,18 +226,20 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
 
 void HistoryModel::changed(const LogHistory::Change& change)
 {
-    m_rowCount = m_history.rowCount();
     switch (change.kind) {
     case LogHistory::Change::Kind::Corrected:
         emit dataChanged(index(viewRow(change.row), 0), index(viewRow(change.row), ColumnCount - 1));
         break;
     case LogHistory::Change::Kind::Removed:
+        m_order.remove(change.row);
         endRemoveRows();
         break;
     case LogHistory::Change::Kind::Inserted:
+        m_order.restore(change.row);
         endInsertRows();
         break;
     case LogHistory::Change::Kind::Reread:
+        m_order = HistoryOrder(m_history);
         endResetModel();
         break;
     }

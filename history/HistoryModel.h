@@ -1,22 +1,25 @@
 #pragma once
 
+#include "HistoryOrder.h"
 #include "LogHistory.h"
 
 #include <QAbstractTableModel>
 
 #include <functional>
 
-// The log's rows for a table, newest first: view row 0 is the log's last
-// line. Cells are formatted only when a view asks for them, so a log of any
+// The log's rows for a table, newest first by date and time (HistoryOrder).
+// Cells are formatted only when a view asks for them, so a log of any
 // length opens at once. Records show their date, time, height, weight, BMI
-// and its class; any other line shows its own text, greyed, in the first
-// column. Changes go through here, so that every view of the rows follows
+// and its class; any other line shows its own text (its start, when long),
+// in a grey that still reads at 4.5:1, in the first column. Changes go through here, so that every view of the rows follows
 // them row by row.
 class HistoryModel : public QAbstractTableModel, private LogHistory::Listener
 {
     Q_OBJECT
 public:
     enum Column { DateColumn, TimeColumn, HeightColumn, WeightColumn, BmiColumn, ClassColumn, ColumnCount };
+    // The most of a line that is no record a row shows, in characters.
+    static constexpr qsizetype kShownLineChars = 300;
 
     // history must outlive the model; the model follows every change of it.
     explicit HistoryModel(LogHistory& history, QObject* parent = nullptr);
@@ -24,8 +27,8 @@ public:
 
     const LogHistory& history() const { return m_history; }
     // Between the rows of the table and those of the log.
-    qsizetype logRow(int viewRow) const { return m_rowCount - 1 - viewRow; }
-    int viewRow(qsizetype logRow) const { return int(m_rowCount - 1 - logRow); }
+    qsizetype logRow(int viewRow) const { return m_order.logRow(viewRow); }
+    int viewRow(qsizetype logRow) const { return int(m_order.viewRow(logRow)); }
     // The record shown in viewRow, none for a line that is not one.
     std::optional<LogHistory::Record> record(int viewRow) const;
 
@@ -57,7 +60,7 @@ private:
     void changed(const LogHistory::Change& change) override;
 
     LogHistory& m_history;
-    qsizetype m_rowCount = 0;
+    HistoryOrder m_order;
     // A view asks for a row's cells one after another: the row is read once.
     mutable int m_cachedRow = -1;
     mutable std::optional<LogHistory::Record> m_cachedRecord;

@@ -1,5 +1,7 @@
 #include "HistoryWindow.h"
 
+#include "AsciiNumber.h"
+#include "DataCheck.h"
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
 #include "EventGuard.h"
@@ -9,9 +11,12 @@
 #include "LegacyText.h"
 #include "MessageBox.h"
 #include "NumberCellDelegate.h"
+#include "TrendCheck.h"
+#include "TrendSummary.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +31,7 @@ const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
 const QString HistoryWindow::kHint =
     QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
+const QString HistoryWindow::kWeightCheckCaption = QStringLiteral("体重の確認");
 
 namespace {
 
@@ -63,12 +69,12 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     // Fixed heights and widths: nothing has to look at every row of a long log.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setHighlightSections(false);
     // The model comes after the row height: set afterwards, the height would
     // be given to every row of the log one by one.
     m_table->setModel(m_model);
-    setColumnWidths();
+    measureColumns();
+    fitColumns();
 
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->setChildrenCollapsible(false);
@@ -115,7 +121,10 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 HistoryWindow::~HistoryWindow()
 {
     // The views, then the model, while the rows they follow still exist:
-    // children would otherwise go only after m_history.
+    // children would otherwise go only after m_history. A table being taken
+    // down is no longer one to look at.
+    m_table->viewport()->removeEventFilter(this);
+    m_table->removeEventFilter(this);
     delete m_splitter;
     delete m_model;
 }
@@ -140,6 +149,10 @@ void HistoryWindow::SetUpEventTable()
     connect(deleteKey, &QShortcut::activated, m_delete, &QPushButton::click);
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, m_undo, &QPushButton::click);
+    // F2 or Enter on a date, time, BMI or class corrects that row's weight
+    // (eventFilter()); the columns follow the table's width.
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     // Enter on a height or weight starts its correction, as F2 does.
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
         if (index.flags() & Qt::ItemIsEditable)
@@ -155,9 +168,8 @@ void HistoryWindow::SetUpEventTable()
         m_columnBeforeReset = current.isValid() ? current.column() : int(HistoryModel::WeightColumn);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        const qsizetype rows = m_model->rowCount();
-        const qsizetype logRow = m_currentBeforeReset >= 0 && m_currentBeforeReset < rows ? m_currentBeforeReset : rows - 1;
-        selectViewRow(m_model->viewRow(logRow), m_columnBeforeReset);
+        const bool stays = m_currentBeforeReset >= 0 && m_currentBeforeReset < m_model->rowCount();
+        selectViewRow(stays ? m_model->viewRow(m_currentBeforeReset) : 0, m_columnBeforeReset);
     });
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(m_model, signal, this, [this] { updateButtons(); });
@@ -196,16 +208,54 @@ int HistoryWindow::DoModal()
     return exec();
 }
 
-void HistoryWindow::setColumnWidths()
+void HistoryWindow::measureColumns()
 {
     const QFontMetrics metrics(font());
     const QStringList widest = {QStringLiteral("2000/00/00"), QStringLiteral("00:00"), QStringLiteral("000.0"),
                                 QStringLiteral("000.0"), QStringLiteral("00.000"), QStringLiteral("肥満（4度）")};
+    m_contentWidths.clear();
     for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
         const int text = std::max(metrics.horizontalAdvance(widest[column]), metrics.horizontalAdvance(header));
-        m_table->setColumnWidth(column, text + 4 * metrics.averageCharWidth());
+        m_contentWidths << text + 4 * metrics.averageCharWidth();
     }
+}
+
+void HistoryWindow::fitColumns()
+{
+    // Each column as wide as its widest text. Width to spare parts the
+    // columns a little more, up to half a column's own width again: spread
+    // wider, a row is hard to follow from its date to its class.
+    int needed = 0;
+    for (const int width : m_contentWidths)
+        needed += width;
+    const int share = std::max(0, m_table->viewport()->width() - needed) / HistoryModel::ColumnCount;
+    for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+        m_table->setColumnWidth(column, m_contentWidths[column] + std::min(share, m_contentWidths[column] / 2));
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        fitColumns();
+    } else if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool startsEdit = key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (startsEdit && !(key->modifiers() & ~Qt::KeypadModifier) && editWeightOfCurrentRow())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool HistoryWindow::editWeightOfCurrentRow()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || (current.flags() & Qt::ItemIsEditable) || !m_model->record(current.row()))
+        return false;
+    const QModelIndex weight = m_model->index(current.row(), HistoryModel::WeightColumn);
+    m_table->selectionModel()->setCurrentIndex(weight, QItemSelectionModel::NoUpdate);
+    m_table->edit(weight);
+    return true;
 }
 
 void HistoryWindow::spanShownLines()
@@ -255,16 +305,45 @@ void HistoryWindow::OnEditCommitted(const QModelIndex& index, const QString& tex
     const LogHistory::Field field = HistoryModel::fieldOf(index.column());
     const int row = index.row();
     const int column = index.column();
+    if (field == LogHistory::Field::Weight && !weightConfirmed(row, text)) {
+        editAgain(row, column, text);
+        return;
+    }
     const DataErrorKind error = m_model->correct(row, field, text);
     if (error == DataErrorKind::None)
         return;
     MessageBox::show(this, DataErrorTexts::kCaption, DataErrorTexts::text(error), MessageBox::Icon::Error);
+    editAgain(row, column, text);
+}
+
+void HistoryWindow::editAgain(int row, int column, const QString& text)
+{
     // The text stays in the cell's editor, to be put right.
     const QModelIndex again = m_model->index(row, column);
     selectViewRow(row, column);
     m_table->edit(again);
     if (auto* editor = qobject_cast<QLineEdit*>(m_table->indexWidget(again)))
         editor->setText(text);
+}
+
+bool HistoryWindow::weightConfirmed(int viewRow, const QString& text)
+{
+    const QString weight = AsciiNumber(text);
+    const CheckedNumber checked = CheckWeightText(weight);
+    const std::optional<LogHistory::Record> record = m_model->record(viewRow);
+    // A weight the correction refuses is told so by it.
+    if (checked.error != DataErrorKind::None || !record)
+        return true;
+    const std::optional<double> around = TrendCheck::trendAround(WeightTrend(HistoryPoints(m_history)), record->day);
+    if (!around || !TrendCheck::isFar(checked.value, *around))
+        return true;
+    return MessageBox::ask(this, kWeightCheckCaption, farFromTrendQuestion(weight.trimmed(), *around));
+}
+
+QString HistoryWindow::farFromTrendQuestion(const QString& weight, double trendKg)
+{
+    return QStringLiteral("体重 %1 kg は、この頃のトレンド %2 から大きく離れています。このまま記録しますか？")
+        .arg(weight, TrendSummary::kg(trendKg));
 }
 
 QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
@@ -274,12 +353,10 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
             .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
     }
     const qsizetype line = model.logRow(viewRow) + 1;
-    QString text = DecodeLegacyText(model.history().lineBytes(model.logRow(viewRow)));
     // Enough to know the line by: a long one would make the box taller than
     // the screen, its buttons out of reach.
     constexpr qsizetype kShownChars = 40;
-    if (text.size() > kShownChars)
-        text = text.left(text[kShownChars - 1].isHighSurrogate() ? kShownChars - 1 : kShownChars) + u'…';
+    const QString text = DecodeLegacyTextStart(model.history().lineBytes(model.logRow(viewRow)), kShownChars);
     if (text.isEmpty())
         return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
     return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);

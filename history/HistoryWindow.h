@@ -52,16 +52,29 @@ public:
     static const QString kTableName;
     static const QString kHint;
     static const QString kDeleteCaption;
+    static const QString kWeightCheckCaption;
     // The confirmation naming the row to delete.
     static QString deleteQuestion(const HistoryModel& model, int viewRow);
+    // The question before a corrected weight far from the trend is stored.
+    static QString farFromTrendQuestion(const QString& weight, double trendKg);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpEventTable();
     void selectViewRow(int row, int column);
     void updateButtons();
-    void setColumnWidths();
+    void measureColumns();
+    void fitColumns();
+    // A correction asked for on a cell that cannot be edited goes to its row's weight.
+    bool editWeightOfCurrentRow();
     void spanShownLines();
     void updateChart();
+    void editAgain(int row, int column, const QString& text);
+    // True when text may be stored as the weight of viewRow: near the trend
+    // around it, or far from it and confirmed.
+    bool weightConfirmed(int viewRow, const QString& text);
 
     LogHistory m_history;
     HistoryModel* m_model = nullptr;
@@ -72,6 +85,8 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;
     QPushButton* m_close = nullptr;
+    // The width each column's widest text needs.
+    QList<int> m_contentWidths;
     // Where the keyboard was when the rows were last read again.
     qsizetype m_currentBeforeReset = -1;
     int m_columnBeforeReset = 0;

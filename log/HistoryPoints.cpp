@@ -1,36 +1,11 @@
 #include "HistoryPoints.h"
 
 #include "NumberCheck.h"
+#include "StoredHeight.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace {
-
-// The number text holds when it is written the plain way the program writes
-// numbers, digits with at most one full stop between them; none otherwise.
-// For such a text strtod, and so the Add's number check, reads exactly this
-// correctly rounded value.
-std::optional<double> plainNumber(QByteArrayView text)
-{
-    if (text.isEmpty() || text.front() == '.' || text.back() == '.')
-        return std::nullopt;
-    bool point = false;
-    for (const char c : text) {
-        if (c == '.') {
-            if (point)
-                return std::nullopt;
-            point = true;
-        } else if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // The digits of text[from, from + count), -1 when one is not a digit.
 int digitsAt(QByteArrayView text, qsizetype from, qsizetype count)
@@ -45,14 +20,6 @@ int digitsAt(QByteArrayView text, qsizetype from, qsizetype count)
     return value;
 }
 
-double heightOf(QByteArrayView text)
-{
-    if (const std::optional<double> plain = plainNumber(text))
-        return *plain;
-    const QString height = QString::fromLatin1(text);
-    return CheckNumber(height) == NumberOk ? ReadNumber(height) : 0;
-}
-
 enum class Plain { Point, NoRecord, Unsure };
 
 // A line in the exact form the program writes, read without making a text of
@@ -60,12 +27,16 @@ enum class Plain { Point, NoRecord, Unsure };
 // of goes to the reader's own parse, so both always agree.
 Plain readPlain(QByteArrayView line, qsizetype row, WeightPoint& point)
 {
+    if (!line.startsWith(','))
+        return Plain::Unsure;
     QByteArrayView fields[7];
     qsizetype start = 0;
     for (int i = 0; i < 6; ++i) {
         const void* comma = std::memchr(line.data() + start, ',', size_t(line.size() - start));
+        // Fewer than seven fields: the reader's parse would refuse it too,
+        // and a long line is looked through once.
         if (!comma)
-            return Plain::Unsure;
+            return Plain::NoRecord;
         const qsizetype at = static_cast<const char*>(comma) - line.data();
         fields[i] = line.sliced(start, at - start);
         start = at + 1;
@@ -88,7 +59,7 @@ Plain readPlain(QByteArrayView line, qsizetype row, WeightPoint& point)
     const int minute = digitsAt(time, 3, 2);
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0)
         return Plain::Unsure;
-    const std::optional<double> weight = plainNumber(fields[5]);
+    const std::optional<double> weight = ReadPlainNumber(fields[5]);
     if (!weight)
         return Plain::Unsure;
     point.date = QDate(year, month, day);
@@ -97,7 +68,7 @@ Plain readPlain(QByteArrayView line, qsizetype row, WeightPoint& point)
     if (!point.date.isValid() || !point.time.isValid() || !(weightKg > 0))
         return Plain::NoRecord;
     point.weightKg = weightKg;
-    point.heightCm = heightOf(fields[4]);
+    point.heightCm = StoredHeightCm(fields[4]);
     point.row = row;
     return Plain::Point;
 }
@@ -114,7 +85,7 @@ std::optional<WeightPoint> pointOf(const LogHistory& history, qsizetype row)
         break;
     }
     if (const std::optional<LogHistory::Record> r = history.record(row))
-        return WeightPoint{r->day, r->at, double(r->weightKg), heightOf(r->height), row};
+        return WeightPoint{r->day, r->at, double(r->weightKg), StoredHeightCm(r->height), row};
     return std::nullopt;
 }
 

@@ -6,8 +6,8 @@
 #include <QList>
 
 // The records of the log from row from on as the chart's points, in log
-// order, each knowing its row; lines that are no record are left out. A height
-// that does not read as a number is 0.
+// order, each knowing its row; lines that are no record are left out. The
+// height is read as StoredHeightCm() reads it.
 QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from = 0);
 
 // The first row of the log's tail that holds the records of the last days

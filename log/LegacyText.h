@@ -7,3 +7,9 @@
 // UTF-8 reads as UTF-8, anything else as Windows-31J, the code page of the
 // older logs and pages.
 QString DecodeLegacyText(QByteArrayView bytes);
+
+// The first chars characters of bytes read the same way, and "…" after them
+// when more follow. Only the bytes that can hold them are looked at, so a
+// line of many megabytes is named as fast as a short one; which encoding it
+// is in is told by those bytes.
+QString DecodeLegacyTextStart(QByteArrayView bytes, qsizetype chars);

@@ -10,10 +10,12 @@
 #include "NumberCheck.h"
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
+#include "StoredHeight.h"
 
 #include <QFile>
 #include <QScopeGuard>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +61,21 @@ QTime timeOf(QByteArrayView text)
     return QTime(number(text.first(2)), number(text.sliced(3, 2)));
 }
 
+// A log of many megabytes is read into fresh memory, where faulting in each
+// small page costs more than the copy itself: large pages, where the system
+// offers them on request, take a few hundred times fewer faults to fill and
+// to give back.
+void adviseHugePages(QByteArray& bytes)
+{
+    constexpr qint64 kLargePage = 2 << 20;
+    if (bytes.size() < 2 * kLargePage)
+        return;
+    const auto begin = (quintptr(bytes.data()) + kLargePage - 1) & ~quintptr(kLargePage - 1);
+    const auto end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~quintptr(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: a refusal costs nothing
+}
+
 qint64 lineEndLength(LogHistory::LineEnd lineEnd)
 {
     switch (lineEnd) {
@@ -94,6 +111,7 @@ void LogHistory::readBytes()
     // with no room to spare.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
+    adviseHugePages(bytes);
     for (qint64 done = 0; done < size;) {
         const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(size - done), done);
         if (n < 0 && errno == EINTR)
@@ -147,6 +165,9 @@ std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const
 
 std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
 {
+    // Told by its start first: a long line that is no record is not looked through.
+    if (!momentOf(line))
+        return std::nullopt;
     QByteArrayView fields[kRecordFields];
     qsizetype start = 0;
     for (int i = 0; i < kRecordFields; ++i) {
@@ -181,6 +202,43 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     return r;
 }
 
+std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
+{
+    // ",number,YYYY_MM_DD,HH:MM," as parseRecord() reads it, the number signed or not.
+    if (!line.startsWith(','))
+        return std::nullopt;
+    qsizetype at = line.size() > 1 && line[1] == '-' ? 2 : 1;
+    const qsizetype digits = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+        ++at;
+    constexpr qsizetype kDateAndTime = 18; // ",YYYY_MM_DD,HH:MM,"
+    if (at == digits || line.size() - at < kDateAndTime)
+        return std::nullopt;
+    const QByteArrayView moment = line.sliced(at, kDateAndTime);
+    if (moment[0] != ',' || moment[5] != '_' || moment[8] != '_' || moment[11] != ',' || moment[14] != ':'
+        || moment[17] != ',')
+        return std::nullopt;
+    // Each a run of digits, with no text made of it: this runs for every row.
+    const auto field = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (moment[i] < '0' || moment[i] > '9')
+                return -1;
+            value = value * 10 + (moment[i] - '0');
+        }
+        return value;
+    };
+    const int year = field(1, 4);
+    const int month = field(6, 2);
+    const int day = field(9, 2);
+    const int hour = field(12, 2);
+    const int minute = field(15, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || !QDate::isValid(year, month, day)
+        || !QTime::isValid(hour, minute, 0))
+        return std::nullopt;
+    return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
+}
+
 DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)
 {
     // Read as the main dialog's fields take it; a line break never reaches a record.
@@ -193,9 +251,8 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
     const CheckedNumber checked = field == Field::Height ? CheckHeightText(text) : CheckWeightText(text);
     if (checked.error != DataErrorKind::None)
         return checked.error;
-    // The height that stays is taken as far as it reads as a number, as the
-    // height input takes it.
-    const float heightCm = field == Field::Height ? checked.value : ToSingle(ReadNumber(QString::fromUtf8(r->height)));
+    // The height that stays is read as the chart reads it.
+    const float heightCm = field == Field::Height ? checked.value : ToSingle(StoredHeightCm(r->height));
     const float weightKg = field == Field::Weight ? checked.value : r->weightKg;
     if (heightCm == 0)
         return DataErrorKind::HeightMissing;

@@ -96,6 +96,13 @@ public:
     std::optional<Record> record(qsizetype index) const;
     static std::optional<Record> parseRecord(QByteArrayView line);
 
+    // The date and time a line names where a record has them, after its
+    // empty first field and its number, as the number YYYYMMDDhhmm, which
+    // orders them. Read from the start of the line only, so that ordering
+    // the rows of a long log costs little. A record always names one; a line
+    // that is not one may too.
+    static std::optional<qint64> momentOf(QByteArrayView line);
+
     // Sets the height or the weight of a record to text, as an Add would
     // record it, and its BMI to the one an Add would compute. The record's
     // first field, number, date, time and line end stay. Returns the data

@@ -1,10 +1,12 @@
 #include "ChartFile.h"
+#include "Clock.h"
 #include "GoalWeight.h"
 #include "HistoryChart.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "SaveDialog.h"
 #include "TrendSummary.h"
+#include "UserSettings.h"
 
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -14,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // The chart part of the history window on the offscreen platform: ranges,
 // clicks and marks, the goal kept in the user's settings, printing and saving.
@@ -67,7 +71,10 @@ private slots:
     void goalKeptAcrossRestart();
     void goalTypedInEitherWidth_data();
     void goalTypedInEitherWidth();
+    void goalThatCannotBeKept_data();
+    void goalThatCannotBeKept();
     void summaryIsTheAccessibleDescription();
+    void summaryTellsHowOldItIs();
     void saveWritesPdfOrPng_data();
     void saveWritesPdfOrPng();
     void saveRefusesOtherNames();
@@ -92,6 +99,8 @@ void TestHistoryChart::initTestCase()
 
 void TestHistoryChart::init()
 {
+    // The evening of the latest record's day: the summary's figures are today's.
+    Clock::setFixed(QDateTime(kLast, QTime(21, 0)));
     GoalWeight::store(std::nullopt);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -103,6 +112,7 @@ void TestHistoryChart::cleanup()
     m_dir.reset();
     GoalWeight::store(std::nullopt);
     GoalWeight::store(std::nullopt);
+    Clock::reset();
 }
 
 void TestHistoryChart::start()
@@ -258,13 +268,13 @@ void TestHistoryChart::goalKeptAcrossRestart()
     QCOMPARE(m_window->goalBox()->value(), 0.0);
     QCOMPARE(m_window->goalBox()->text(), u"なし"_qs);
     m_window->goalBox()->setValue(58.5);
-    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
+    QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
     m_window.reset();
     QVERIFY(QFile::exists(m_config.filePath(QStringLiteral("brelvik/brelvik.conf"))));
 
     start();
     QCOMPARE(m_window->goalBox()->value(), 58.5);
-    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
+    QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
     // Back to なし: no goal after the next start either.
     m_window->goalBox()->setValue(0);
     QVERIFY(!m_window->summaryText().contains(u"目標"_qs));
@@ -296,19 +306,67 @@ void TestHistoryChart::goalTypedInEitherWidth()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->value(), goal);
     QCOMPARE(GoalWeight::load(), std::optional<double>(goal));
-    QVERIFY(m_window->summaryText().contains(u"目標まで "_qs));
+    QVERIFY(m_window->summaryText().contains(u"目標まであと "_qs));
+}
+
+void TestHistoryChart::goalThatCannotBeKept_data()
+{
+    QTest::addColumn<bool>("fifo"); // brelvik.conf a FIFO, else the brelvik folder a file
+    QTest::newRow("settings file is a FIFO") << true;
+    QTest::newRow("settings folder is a file") << false;
+}
+
+// Told once, and the window goes on with the goal as typed; a FIFO would
+// have blocked the window's opening for good.
+void TestHistoryChart::goalThatCannotBeKept()
+{
+    QFETCH(bool, fifo);
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+    const QString broken = m_dir->filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(broken));
+    const QString path = UserSettings::filePath();
+    if (fifo) {
+        QVERIFY(QDir().mkpath(broken + QStringLiteral("/brelvik")));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkpath(broken));
+        QVERIFY(QFile(broken + QStringLiteral("/brelvik")).open(QIODevice::WriteOnly));
+    }
+
+    MessageBox::Recorder boxes;
+    start();
+    QCOMPARE(m_window->goalBox()->value(), 0.0);
+    QCOMPARE(boxes.shown.size(), fifo ? 1 : 0);
+    m_window->goalBox()->setValue(58.5);
+    m_window->goalBox()->setValue(59);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].text, fifo ? UserSettings::notAFileText(path) : UserSettings::notKeptText(path));
+    QCOMPARE(boxes.shown[0].icon, MessageBox::Icon::Warning);
+    QVERIFY2(m_window->summaryText().contains(u"目標まであと 3.0 kg"_qs), qPrintable(m_window->summaryText()));
+    QVERIFY(m_window->isVisible());
 }
 
 void TestHistoryChart::summaryIsTheAccessibleDescription()
 {
     start();
     QCOMPARE(chart()->accessibleName(), u"体重のグラフ"_qs);
-    QVERIFY(m_window->summaryText().startsWith(u"トレンド "_qs));
+    QVERIFY(m_window->summaryText().startsWith(u"2026/12/21 現在　トレンド "_qs));
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
     m_window->goalBox()->setValue(55);
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
     m_window->setPoints({});
     QCOMPARE(chart()->accessibleDescription(), u"記録がありません"_qs);
+}
+
+void TestHistoryChart::summaryTellsHowOldItIs()
+{
+    // Opened again on 1 March: the figures are those of 21 December, and say so.
+    Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
+    start();
+    QVERIFY2(m_window->summaryText().startsWith(u"2026/12/21 現在（2か月前）　トレンド "_qs),
+             qPrintable(m_window->summaryText()));
+    QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
 }
 
 void TestHistoryChart::saveWritesPdfOrPng_data()

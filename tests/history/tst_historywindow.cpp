@@ -15,13 +15,27 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 namespace {
+
+// The contrast ratio of two colours, as the Web Content Accessibility Guidelines define it.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 const QByteArray kYesterday = ",11,2011_10_14,07:00,170,61,21.107\r\n";
 const QByteArray kToday = ",12,2011_10_15,06:58,170,60,20.761\r\n";
@@ -40,8 +54,18 @@ private slots:
     void fixWithoutLogSaysWhy();
     void doubleClickEdits();
     void refusedEntryKeepsLogAndEditor();
+    void weightFarFromTrendAsked_data();
+    void weightFarFromTrendAsked();
     void focusOrder();
     void rowsNewestFirst();
+    void rowsNewestFirstByDate();
+    void unreadableLinesReadButStandApart_data();
+    void unreadableLinesReadButStandApart();
+    void longLineShowsItsStart();
+    void currentCellFramed();
+    void f2OnAnyColumnCorrectsTheWeight_data();
+    void f2OnAnyColumnCorrectsTheWeight();
+    void columnsFitTheirContent();
     void deleteAsksNamingDate_data();
     void deleteAsksNamingDate();
     void undoTakesBack();
@@ -54,6 +78,7 @@ private:
     void typeIntoCurrentCell(const QString& text);
     QWidget* focused() const { return QApplication::focusWidget(); }
 
+    QTemporaryDir m_config;
     std::unique_ptr<DialogFixture> m_ui;
     std::unique_ptr<HistoryWindow> m_window;
     // Checks that every change the model signals is one it really makes.
@@ -63,6 +88,9 @@ private:
 void TestHistoryWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("brelvik"));
+    // The chart's goal is read from here, not from the user's own settings.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
 
 void TestHistoryWindow::cleanup()
@@ -207,6 +235,68 @@ void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
     QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
 }
 
+void TestHistoryWindow::weightFarFromTrendAsked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::addColumn<QByteArray>("after");
+
+    const QString slip = u"体重 7.02 kg は、この頃のトレンド 61.0 kg から大きく離れています。このまま記録しますか？"_qs;
+    QTest::newRow("a slip, no") << u"7.02"_qs << false << slip << kYesterday + kToday;
+    QTest::newRow("a slip, yes") << u"7.02"_qs << true << slip
+                                 << kYesterday + ",12,2011_10_15,06:58,170,7.02,2.429\r\n";
+    // Typed by an input method in full width: named as it is stored.
+    QTest::newRow("a slip in full width") << u"７．０２"_qs << false << slip << kYesterday + kToday;
+    QTest::newRow("near the trend") << u"59.5"_qs << false << QString()
+                                    << kYesterday + ",12,2011_10_15,06:58,170,59.5,20.588\r\n";
+    // Refused for what it is, not asked about.
+    QTest::newRow("not a number") << u"7.02kg"_qs << false << QString() << kYesterday + kToday;
+}
+
+// 7.02 for 70.2 would squash the chart and swing the summary: asked first,
+// naming the weight and the trend, and No keeps the log and the editor.
+void TestHistoryWindow::weightFarFromTrendAsked()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, after);
+
+    HistoryWindow& window = open(kYesterday + kToday);
+    m_ui->boxes.yes = yes;
+    QTest::keyClick(focused(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    editor->selectAll();
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    if (question.isEmpty()) {
+        // Stored, or refused with a data error: never asked.
+        QTRY_VERIFY(window.undoButton()->isEnabled() || !m_ui->boxes.shown.isEmpty());
+        QCOMPARE(m_ui->folder.logBytes(), after);
+        for (const MessageBox::Shown& box : m_ui->boxes.shown)
+            QCOMPARE(box.icon, MessageBox::Icon::Error);
+        return;
+    }
+    QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
+    QCOMPARE(m_ui->boxes.shown[0].caption, HistoryWindow::kWeightCheckCaption);
+    QCOMPARE(m_ui->boxes.shown[0].text, question);
+    QCOMPARE(m_ui->boxes.shown[0].icon, MessageBox::Icon::Question);
+    QCOMPARE(m_ui->boxes.shown[0].owner, &window);
+    QCOMPARE(m_ui->folder.logBytes(), after);
+    if (yes) {
+        QCOMPARE(focused(), window.table());
+        return;
+    }
+    // The weight waits in the editor, to be put right.
+    editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), u"7.02"_qs);
+}
+
 void TestHistoryWindow::focusOrder()
 {
     HistoryWindow& window = open(kYesterday + kToday);
@@ -254,8 +344,6 @@ void TestHistoryWindow::rowsNewestFirst()
         QCOMPARE(model.index(0, column).data().toString(), newest[column]);
     // A line that is no record shows its own text, greyed, and cannot be edited.
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("stray,あ"));
-    QCOMPARE(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
-             QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     QCOMPARE(window.table()->columnSpan(1, 0), int(HistoryModel::ColumnCount));
     QVERIFY(!(model.index(1, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable));
     QVERIFY(model.index(2, HistoryModel::WeightColumn).flags() & Qt::ItemIsEditable);
@@ -263,6 +351,178 @@ void TestHistoryWindow::rowsNewestFirst()
 
     window.selectLogRow(0);
     QCOMPARE(window.table()->currentIndex().row(), 2);
+}
+
+void TestHistoryWindow::rowsNewestFirstByDate()
+{
+    // Merged by hand: a late record at the start, early ones at the end.
+    HistoryWindow& window = open(",20,2011_10_20,07:00,170,64,22.145\r\n" + kYesterday + kToday +
+                                 ",3,2011_10_03,07:00,170,63,21.799\r\n,2,2011_10_02,07:00,170,62,21.453\r\n");
+    const HistoryModel& model = *window.model();
+    const auto dates = [&] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.index(row, HistoryModel::DateColumn).data().toString();
+        return shown;
+    };
+    const QStringList all = {"2011/10/20", "2011/10/15", "2011/10/14", "2011/10/03", "2011/10/02"};
+    QCOMPARE(dates(), all);
+    // The window opens on the newest record.
+    QCOMPARE(window.table()->currentIndex().row(), 0);
+    QCOMPARE(model.logRow(0), 0);
+    window.selectLogRow(3);
+    QCOMPARE(window.table()->currentIndex().row(), 3);
+
+    // Deleted and taken back, the rows keep their places.
+    m_ui->boxes.yes = true;
+    window.selectLogRow(1);
+    QCOMPARE(window.table()->currentIndex().row(), 2);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    QCOMPARE(dates(), (QStringList{"2011/10/20", "2011/10/15", "2011/10/03", "2011/10/02"}));
+    QCOMPARE(m_ui->folder.logBytes(), ",20,2011_10_20,07:00,170,64,22.145\r\n" + kToday +
+                                          ",3,2011_10_03,07:00,170,63,21.799\r\n,2,2011_10_02,07:00,170,62,21.453\r\n");
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(dates(), all);
+    QCOMPARE(window.table()->currentIndex().row(), 2);
+    QCOMPARE(model.logRow(2), 1);
+}
+
+void TestHistoryWindow::unreadableLinesReadButStandApart_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+    QTest::newRow("dark") << dark;
+}
+
+void TestHistoryWindow::unreadableLinesReadButStandApart()
+{
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    HistoryWindow& window = open(kYesterday + "メモ\r\n" + kToday);
+    const QColor shown = window.model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    QVERIFY2(contrast(shown, base) >= 4.5, qPrintable(shown.name()));
+    // Set apart from the records beside it.
+    QVERIFY2(contrast(shown, text) >= 1.5, qPrintable(shown.name()));
+    QVERIFY(!window.model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+}
+
+void TestHistoryWindow::longLineShowsItsStart()
+{
+    // A paragraph pasted into the log, many times over: the row shows its start.
+    const QByteArray paragraph = QStringLiteral("長い行です。").repeated(200000).toUtf8();
+    HistoryWindow& window = open(kYesterday + paragraph + "\r\n" + kToday);
+    const QModelIndex line = window.model()->index(1, 0);
+    for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
+        const QString text = line.data(role).toString();
+        QCOMPARE(text.size(), HistoryModel::kShownLineChars + 1);
+        QVERIFY(text.startsWith(QStringLiteral("長い行です。長い行です。")));
+        QVERIFY(text.endsWith(u'…'));
+    }
+    window.selectLogRow(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.table()->viewport()->repaint();
+}
+
+void TestHistoryWindow::currentCellFramed()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    QCOMPARE(focused(), table);
+    const QModelIndex current = table->currentIndex();
+    QCOMPARE(current, window.model()->index(0, HistoryModel::WeightColumn));
+    const QImage shown = table->viewport()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    const auto at = [&](int x, int y) { return shown.pixelColor(QPoint(x, y) * scale); };
+    const QRect cell = table->visualRect(current);
+    // Inside the selected row, the current cell's edge stands out from the row.
+    const QColor row = at(cell.left() + 6, cell.top() + 4);
+    for (const QPoint edge : {QPoint(cell.left(), cell.center().y()), QPoint(cell.center().x(), cell.top()),
+                              QPoint(cell.right(), cell.center().y()), QPoint(cell.center().x(), cell.bottom())}) {
+        const QColor frame = at(edge.x(), edge.y());
+        QVERIFY2(contrast(frame, row) >= 3, qPrintable(frame.name() + u' ' + row.name()));
+    }
+    // The cell beside it is not framed.
+    const QRect beside = table->visualRect(window.model()->index(0, HistoryModel::HeightColumn));
+    QCOMPARE(at(beside.left() + 1, beside.center().y()), row);
+}
+
+void TestHistoryWindow::f2OnAnyColumnCorrectsTheWeight_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::newRow("date, F2") << int(HistoryModel::DateColumn) << int(Qt::Key_F2);
+    QTest::newRow("class, F2") << int(HistoryModel::ClassColumn) << int(Qt::Key_F2);
+    QTest::newRow("BMI, Enter") << int(HistoryModel::BmiColumn) << int(Qt::Key_Return);
+    QTest::newRow("weight, F2") << int(HistoryModel::WeightColumn) << int(Qt::Key_F2);
+    QTest::newRow("height, F2: the height") << int(HistoryModel::HeightColumn) << int(Qt::Key_F2);
+}
+
+void TestHistoryWindow::f2OnAnyColumnCorrectsTheWeight()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    HistoryWindow& window = open(kYesterday + "メモ\r\n" + kToday);
+    QTableView* table = window.table();
+    table->setCurrentIndex(window.model()->index(0, column));
+    QTest::keyClick(focused(), Qt::Key(key));
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    const int edited = column == HistoryModel::HeightColumn ? column : int(HistoryModel::WeightColumn);
+    QCOMPARE(table->currentIndex(), window.model()->index(0, edited));
+    QCOMPARE(editor->text(), edited == HistoryModel::HeightColumn ? u"170"_qs : u"60"_qs);
+    // The number stands where it stood in the cell.
+    QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(focused(), table);
+
+    // A line that is no record has nothing to correct.
+    table->setCurrentIndex(window.model()->index(1, 0));
+    QTest::keyClick(focused(), Qt::Key(key));
+    QCOMPARE(focused(), table);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + "メモ\r\n" + kToday);
+}
+
+void TestHistoryWindow::columnsFitTheirContent()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    QTableView* table = window.table();
+    const QFontMetrics metrics(table->font());
+    const QStringList widest = {u"2011/10/15"_qs, u"06:58"_qs, u"身長（cm）"_qs, u"体重（kg）"_qs, u"20.761"_qs,
+                                u"肥満（4度）"_qs};
+    const auto widths = [&] {
+        QList<int> all;
+        for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+            all << table->columnWidth(column);
+        return all;
+    };
+    for (const QSize size : {QSize(760, 640), QSize(1600, 900), QSize(2400, 900)}) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        QCoreApplication::processEvents();
+        const QList<int> now = widths();
+        for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+            QVERIFY2(now[column] > metrics.horizontalAdvance(widest[column]), qPrintable(widest[column]));
+        // 判定 takes no more than the others: its class, with some room to spare.
+        QVERIFY2(now[HistoryModel::ClassColumn] < 3 * metrics.horizontalAdvance(widest[HistoryModel::ClassColumn]),
+                 qPrintable(QString::number(now[HistoryModel::ClassColumn])));
+    }
+    // A wide window parts the columns more than a narrow one.
+    window.resize(760, 640);
+    QTRY_COMPARE(window.width(), 760);
+    QCoreApplication::processEvents();
+    const QList<int> narrow = widths();
+    window.resize(1600, 640);
+    QTRY_COMPARE(window.width(), 1600);
+    QCoreApplication::processEvents();
+    QVERIFY(widths()[HistoryModel::DateColumn] > narrow[HistoryModel::DateColumn]);
 }
 
 void TestHistoryWindow::deleteAsksNamingDate_data()

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
@@ -42,6 +43,7 @@ class TestHistoryWindowChart : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
 
     void chartAboveTableOnLatestRecord();
@@ -71,10 +73,17 @@ void TestHistoryWindowChart::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
 
+void TestHistoryWindowChart::init()
+{
+    // The day of the latest record of hundredDays(): the summary's figures are today's.
+    Clock::setFixed(QDateTime(kFirst.addDays(99), QTime(21, 0)));
+}
+
 void TestHistoryWindowChart::cleanup()
 {
     m_window.reset();
     m_folder.reset();
+    Clock::reset();
 }
 
 HistoryWindow& TestHistoryWindowChart::open()
@@ -188,7 +197,8 @@ void TestHistoryWindowChart::correctedWeightStaysInView()
 void TestHistoryWindowChart::goalKeptAcrossReopening()
 {
     open().chart()->goalBox()->setValue(62);
-    QVERIFY(m_window->chart()->summaryText().contains(QStringLiteral("目標まで")));
+    // From 60 kg up to 69: a goal of 62 kg passed.
+    QVERIFY(m_window->chart()->summaryText().contains(QStringLiteral("目標体重を ")));
     m_window.reset();
     HistoryWindow& window = open();
     QCOMPARE(window.chart()->goalBox()->value(), 62.0);

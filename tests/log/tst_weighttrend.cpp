@@ -1,8 +1,9 @@
+#include "Bmi.h"
 #include "BmiBands.h"
 #include "BmiClass.h"
 #include "HistoryPoints.h"
-#include "NumberCheck.h"
 #include "TestFiles.h"
+#include "TrendCheck.h"
 #include "TrendSummary.h"
 #include "WeightTrend.h"
 
@@ -55,11 +56,15 @@ private slots:
     void outOfOrderAndUnreadableRecords();
     void summary_data();
     void summary();
+    void trendAroundADay_data();
+    void trendAroundADay();
     void bands_data();
     void bands();
     void pointsOfALog();
     void pointsAgreeWithTheReader_data();
     void pointsAgreeWithTheReader();
+    void heightReadAlikeByChartAndCorrection_data();
+    void heightReadAlikeByChartAndCorrection();
 };
 
 void TestWeightTrend::trend_data()
@@ -128,55 +133,147 @@ void TestWeightTrend::summary_data()
 {
     QTest::addColumn<QList<Rec>>("recs");
     QTest::addColumn<std::optional<double>>("goal");
+    QTest::addColumn<int>("today"); // days after the latest record
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("month");
 
+    const std::optional<double> none;
     const QList<Rec> losing = line(61, 70, -0.05); // trend 67.45 on 2 March, -0.35 kg a week
-    QTest::newRow("no records") << QList<Rec>{} << std::optional<double>() << u"記録がありません"_qs << QDate();
+    QTest::newRow("no records") << QList<Rec>{} << none << 0 << u"記録がありません"_qs << QDate();
     QTest::newRow("no records, goal")
-        << QList<Rec>{} << std::optional<double>(60) << u"記録がありません"_qs << QDate();
-    QTest::newRow("single record") << QList<Rec>{{0, 60.4}} << std::optional<double>()
-                                   << u"トレンド 60.4 kg"_qs << QDate();
+        << QList<Rec>{} << std::optional<double>(60) << 0 << u"記録がありません"_qs << QDate();
+    QTest::newRow("single record") << QList<Rec>{{0, 60.4}} << none << 0
+                                   << u"2026/01/01 現在　トレンド 60.4 kg"_qs << QDate();
     QTest::newRow("single record, goal below: no pace yet")
-        << QList<Rec>{{0, 60.4}} << std::optional<double>(58) << u"トレンド 60.4 kg　目標まで −2.4 kg"_qs
-        << QDate();
+        << QList<Rec>{{0, 60.4}} << std::optional<double>(58) << 0
+        << u"2026/01/01 現在　トレンド 60.4 kg　目標まであと 2.4 kg"_qs << QDate();
     QTest::newRow("flat, goal below: never reached")
-        << line(40, 60, 0) << std::optional<double>(58)
-        << u"トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　1週あたり ±0.0 kg　目標まで −2.0 kg"_qs << QDate();
+        << line(40, 60, 0) << std::optional<double>(58) << 0
+        << u"2026/02/09 現在　トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　30日間の平均で 1週あたり ±0.0 kg　目標まであと 2.0 kg"_qs
+        << QDate();
     QTest::newRow("losing, goal below: month reached")
-        << losing << std::optional<double>(65)
-        << u"トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　1週あたり −0.3 kg　目標まで −2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << losing << std::optional<double>(65) << 0
+        << u"2026/03/02 現在　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
         << QDate(2026, 4, 1);
     QTest::newRow("gaining, goal above: month reached")
-        << line(61, 50, 0.05) << std::optional<double>(55)
-        << u"トレンド 52.6 kg　7日で +0.3 kg　30日で +1.5 kg　1週あたり +0.3 kg　目標まで +2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << line(61, 50, 0.05) << std::optional<double>(55) << 0
+        << u"2026/03/02 現在　トレンド 52.6 kg　7日で +0.3 kg　30日で +1.5 kg　30日間の平均で 1週あたり +0.3 kg　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
         << QDate(2026, 4, 1);
     QTest::newRow("losing, goal above: moving away")
-        << losing << std::optional<double>(75)
-        << u"トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　1週あたり −0.3 kg　目標まで +7.6 kg（いまは遠ざかっています）"_qs
+        << losing << std::optional<double>(75) << 0
+        << u"2026/03/02 現在　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 7.6 kg（いまは遠ざかっています）"_qs
         << QDate();
     QTest::newRow("goal within 0.05 kg: reached")
-        << line(40, 60, 0) << std::optional<double>(60.04)
-        << u"トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　1週あたり ±0.0 kg　目標体重に届きました"_qs << QDate();
+        << line(40, 60, 0) << std::optional<double>(60.04) << 0
+        << u"2026/02/09 現在　トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　30日間の平均で 1週あたり ±0.0 kg　目標体重に届きました"_qs
+        << QDate();
+    QTest::newRow("weight-loss goal passed")
+        << losing << std::optional<double>(68.5) << 0
+        << u"2026/03/02 現在　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標体重を 1.1 kg 下回りました"_qs
+        << QDate();
+    QTest::newRow("weight-gain goal passed")
+        << line(61, 50, 0.05) << std::optional<double>(52)
+        << 0
+        << u"2026/03/02 現在　トレンド 52.6 kg　7日で +0.3 kg　30日で +1.5 kg　30日間の平均で 1週あたり +0.3 kg　目標体重を 0.6 kg 上回りました"_qs
+        << QDate();
     QTest::newRow("10 days: the rate is the 7-day change")
-        << line(10, 60, 0.1) << std::optional<double>()
-        << u"トレンド 60.3 kg　7日で +0.3 kg　1週あたり +0.3 kg"_qs << QDate();
+        << line(10, 60, 0.1) << none << 0
+        << u"2026/01/10 現在　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs << QDate();
+    // 5 kg over 61 days is 0.57 kg a week, not 5 kg in 7 days.
+    QTest::newRow("two months' gap: one change, over the real span")
+        << line(60, 80, 0) + QList<Rec>{{120, 75}} << std::optional<double>(70) << 0
+        << u"2026/05/01 現在　トレンド 75.0 kg　61日で −5.0 kg　61日間の平均で 1週あたり −0.6 kg　目標まであと 5.0 kg（このペースで 2026年7月ごろ）"_qs
+        << QDate(2026, 7, 1);
     QTest::newRow("gap: changes span the gap")
-        << QList<Rec>{{0, 60}, {40, 70}} << std::optional<double>(80)
-        << u"トレンド 69.9 kg　7日で +9.9 kg　30日で +9.9 kg　1週あたり +2.3 kg　目標まで +10.1 kg（このペースで 2026年3月ごろ）"_qs
+        << QList<Rec>{{0, 60}, {40, 70}} << std::optional<double>(80) << 0
+        << u"2026/02/10 現在　トレンド 69.9 kg　40日で +9.9 kg　40日間の平均で 1週あたり +1.7 kg　目標まであと 10.1 kg（このペースで 2026年3月ごろ）"_qs
         << QDate(2026, 3, 1);
+    QTest::newRow("ten days' gap: the week's change says its span, the month's is near a record")
+        << line(41, 60, 0.1) + QList<Rec>{{50, 66}} << none << 0
+        << u"2026/02/20 現在　トレンド 65.0 kg　10日で +1.9 kg　30日で +3.8 kg　30日間の平均で 1週あたり +0.9 kg"_qs
+        << QDate();
+    QTest::newRow("every other day: from the records nearest to 7 and 30 days back")
+        << QList<Rec>{{0, 70}, {2, 70}, {30, 69}, {52, 68}, {54, 68}, {58, 67}, {60, 67}} << none << 0
+        << u"2026/03/02 現在　トレンド 67.6 kg　7日で −0.5 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg"_qs
+        << QDate();
+    QTest::newRow("a week since the latest record: no more said")
+        << line(10, 60, 0.1) << none << 7
+        << u"2026/01/10 現在　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs << QDate();
+    QTest::newRow("eight days since: how long ago")
+        << line(10, 60, 0.1) << none << 8
+        << u"2026/01/10 現在（8日前）　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs
+        << QDate();
+    QTest::newRow("70 days since: in months")
+        << line(10, 60, 0.1) << none << 70
+        << u"2026/01/10 現在（2か月前）　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs
+        << QDate();
+    QTest::newRow("three years since: in years")
+        << QList<Rec>{{0, 60.4}} << none << 1100 << u"2026/01/01 現在（3年前）　トレンド 60.4 kg"_qs << QDate();
+    QTest::newRow("goal month in the month of today: still named")
+        << losing << std::optional<double>(65) << 31
+        << u"2026/03/02 現在（31日前）　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << QDate(2026, 4, 1);
+    QTest::newRow("goal month already past: not named")
+        << losing << std::optional<double>(65) << 61
+        << u"2026/03/02 現在（2か月前）　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 2.4 kg"_qs
+        << QDate();
 }
 
 void TestWeightTrend::summary()
 {
     QFETCH(QList<Rec>, recs);
     QFETCH(std::optional<double>, goal);
+    QFETCH(int, today);
     QFETCH(QString, text);
     QFETCH(QDate, month);
 
-    const TrendSummary s = TrendSummary::of(WeightTrend(pointsOf(recs)), goal);
+    const WeightTrend trend(pointsOf(recs));
+    const QDate latest = trend.isEmpty() ? kStart : trend.days().constLast().date;
+    const TrendSummary s = TrendSummary::of(trend, goal, latest.addDays(today));
     QCOMPARE(s.text(), text);
+    QCOMPARE(s.parts().join(QChar(0x3000)), text);
     QCOMPARE(s.goalMonth.value_or(QDate()), month);
+}
+
+void TestWeightTrend::trendAroundADay_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<std::optional<double>>("around");
+    QTest::addColumn<double>("kg"); // a corrected weight of that day
+    QTest::addColumn<bool>("far");
+
+    const QList<Rec> flat = line(10, 70, 0);
+    QTest::newRow("latest day, a slip of the point") << flat << 9 << std::optional<double>(70) << 7.02 << true;
+    QTest::newRow("latest day, a real change") << flat << 9 << std::optional<double>(70) << 68.5 << false;
+    QTest::newRow("15 % above: not yet far") << flat << 9 << std::optional<double>(70) << 80.5 << false;
+    QTest::newRow("a little more than 15 % above") << flat << 9 << std::optional<double>(70) << 80.6 << true;
+    QTest::newRow("15 % below: not yet far") << flat << 9 << std::optional<double>(70) << 59.5 << false;
+    QTest::newRow("a little more than 15 % below") << flat << 9 << std::optional<double>(70) << 59.4 << true;
+    QTest::newRow("a day in the middle: the trend before it")
+        << QList<Rec>{{0, 60}, {1, 70}, {2, 200}, {3, 61}} << 2 << std::optional<double>(61) << 61.0 << false;
+    QTest::newRow("its own day left out: a slip of the latest record")
+        << QList<Rec>{{0, 70}, {1, 70}, {1, 7.02}} << 1 << std::optional<double>(70) << 70.2 << false;
+    QTest::newRow("the first day: the next day's weight")
+        << QList<Rec>{{0, 7.0}, {5, 71}, {6, 72}} << 0 << std::optional<double>(71) << 7.0 << true;
+    QTest::newRow("one day only: nothing to hold against")
+        << QList<Rec>{{0, 70}, {0, 71}} << 0 << std::optional<double>() << 7.0 << false;
+}
+
+void TestWeightTrend::trendAroundADay()
+{
+    QFETCH(QList<Rec>, recs);
+    QFETCH(int, day);
+    QFETCH(std::optional<double>, around);
+    QFETCH(double, kg);
+    QFETCH(bool, far);
+
+    const std::optional<double> trend = TrendCheck::trendAround(WeightTrend(pointsOf(recs)), kStart.addDays(day));
+    QCOMPARE(trend.has_value(), around.has_value());
+    if (!trend)
+        return;
+    QVERIFY2(std::fabs(*trend - *around) < 1e-9, qPrintable(QString::number(*trend)));
+    QCOMPARE(TrendCheck::isFar(kg, *trend), far);
 }
 
 void TestWeightTrend::bands_data()
@@ -234,28 +331,31 @@ void TestWeightTrend::pointsOfALog()
                      ",4,2026_02_30,07:00,170,62,21.453\r\n"
                      ",5,2026_03_04,7:5,170,62,21.453\r\n"
                      ",6,2026_03_04,06:50,169.5,60.5,21.059\n"
-                     ",7,2026_03_04,21:00,abc,61.5,21.280");
+                     ",7,2026_03_04,21:00,abc,61.5,21.280\r\n"
+                     ",8,2026_03_06,07:00,171cm,61,20.861");
     LogHistory history(path);
     history.read();
     const QList<WeightPoint> points = HistoryPoints(history);
     QList<qsizetype> rows;
     for (const WeightPoint& p : points)
         rows << p.row;
-    QCOMPARE(rows, (QList<qsizetype>{0, 2, 6, 7}));
+    QCOMPARE(rows, (QList<qsizetype>{0, 2, 6, 7, 8}));
     QCOMPARE(points[0].heightCm, 170.0);
     QCOMPARE(points[1].heightCm, 0.0); // typed in CP932 digits: no number
     QCOMPARE(points[2].heightCm, 169.5);
     QCOMPARE(points[2].time, QTime(6, 50));
     QCOMPARE(points[3].heightCm, 0.0);
     QCOMPARE(points[2].weightKg, 60.5);
+    QCOMPARE(points[4].heightCm, 171.0); // typed with its unit
 
-    // Taken in date order: 3 March, then the two on 4 March as one day, then 5 March.
+
+    // Taken in date order: 3 March, then the two on 4 March as one day, then 5 and 6 March.
     const WeightTrend t(points);
-    QCOMPARE(t.days().size(), 3);
+    QCOMPARE(t.days().size(), 4);
     QCOMPARE(t.days()[1].meanKg, 61.0);
     QCOMPARE(t.points()[1].row, 6);
     QCOMPARE(t.points()[2].row, 7);
-    QCOMPARE(t.latestHeightCm(), 170.0);
+    QCOMPARE(t.latestHeightCm(), 171.0);
 }
 
 void TestWeightTrend::pointsAgreeWithTheReader_data()
@@ -301,9 +401,52 @@ void TestWeightTrend::pointsAgreeWithTheReader()
     QCOMPARE(points[0].date, r->day);
     QCOMPARE(points[0].time, r->at);
     QCOMPARE(points[0].weightKg, double(r->weightKg));
-    const QString height = QString::fromLatin1(r->height);
-    QCOMPARE(points[0].heightCm, CheckNumber(height) == NumberOk ? ReadNumber(height) : 0.0);
     QCOMPARE(points[0].row, 0);
+}
+
+void TestWeightTrend::heightReadAlikeByChartAndCorrection_data()
+{
+    QTest::addColumn<QByteArray>("height");
+    QTest::addColumn<double>("cm"); // 0: no height
+
+    QTest::newRow("plain") << QByteArray("170") << 170.0;
+    QTest::newRow("with a decimal") << QByteArray("169.5") << 169.5;
+    QTest::newRow("typed with its unit") << QByteArray("170cm") << 170.0;
+    QTest::newRow("unit after a space") << QByteArray("170 cm") << 170.0;
+    QTest::newRow("blank before") << QByteArray(" 170") << 170.0;
+    QTest::newRow("exponent") << QByteArray("1.7e2") << 170.0;
+    QTest::newRow("CP932 unit after the digits") << QByteArray("170\x82\x62\x82\x6d") << 170.0;
+    QTest::newRow("CP932 digits") << QByteArray("\x82\x50\x82\x56\x82\x4f") << 0.0;
+    QTest::newRow("no number") << QByteArray("abc") << 0.0;
+    QTest::newRow("empty") << QByteArray() << 0.0;
+}
+
+// The chart's bands and tooltips and a correction's BMI take a stored height
+// by the same rule: a height typed as "170cm" is 170 for both.
+void TestWeightTrend::heightReadAlikeByChartAndCorrection()
+{
+    QFETCH(QByteArray, height);
+    QFETCH(double, cm);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    const QByteArray front = ",1,2026_03_04,07:00,";
+    writeBytes(path, front + height + ",61,21.107\r\n");
+    LogHistory history(path);
+    history.read();
+    const QList<WeightPoint> points = HistoryPoints(history);
+    QCOMPARE(points.size(), 1);
+    QCOMPARE(points[0].heightCm, cm);
+    QCOMPARE(WeightTrend(points).latestHeightCm(), cm);
+
+    const DataErrorKind corrected = history.correct(0, LogHistory::Field::Weight, QStringLiteral("60"));
+    if (cm == 0) {
+        QCOMPARE(corrected, DataErrorKind::HeightMissing);
+        return;
+    }
+    QCOMPARE(corrected, DataErrorKind::None);
+    QCOMPARE(readBytes(path), front + height + ",60," + FormatBmi(ComputeBmi(60, float(cm))).toLatin1() + "\r\n");
 }
 
 QTEST_APPLESS_MAIN(TestWeightTrend)
