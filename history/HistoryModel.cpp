@@ -179,6 +179,7 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
         beginInsertRows(QModelIndex(), viewRow(change.row) + 1, viewRow(change.row) + 1);
         break;
     case LogHistory::Change::Kind::Reread:
+    case LogHistory::Change::Kind::Rewritten:
         beginResetModel();
         break;
     }
@@ -198,6 +199,7 @@ void HistoryModel::changed(const LogHistory::Change& change)
         endInsertRows();
         break;
     case LogHistory::Change::Kind::Reread:
+    case LogHistory::Change::Kind::Rewritten:
         endResetModel();
         break;
     }

@@ -222,6 +222,32 @@ void LogHistory::remove(qsizetype index)
            {Change::Kind::Inserted, index});
 }
 
+LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fallbackHeightCm)
+{
+    const LogPlacement placement(*this, records, fallbackHeightCm);
+    PutResult result{placement.outcomes(), QList<qsizetype>(records.size(), -1)};
+    if (!placement.changesLog())
+        return result;
+    LogPlacement::Result placed = placement.apply();
+    // Only what differs is stored for taking it back: from the first byte
+    // that changed to the last.
+    const qint64 oldSize = m_bytes.size();
+    const qint64 newSize = placed.bytes.size();
+    const qint64 offset = std::mismatch(m_bytes.cbegin(), m_bytes.cend(), placed.bytes.cbegin(), placed.bytes.cend()).first
+        - m_bytes.cbegin();
+    qint64 same = 0;
+    while (same < oldSize - offset && same < newSize - offset
+           && m_bytes[oldSize - 1 - same] == placed.bytes[newSize - 1 - same])
+        ++same;
+    const auto firstRow = std::upper_bound(m_rows.cbegin(), m_rows.cend(), offset,
+                                           [](qint64 at, const Row& r) { return at < r.start; });
+    const Change rewritten{Change::Kind::Rewritten, std::max<qsizetype>(0, firstRow - m_rows.cbegin() - 1)};
+    const qint64 length = oldSize - offset - same;
+    result.rows = std::move(placed.rows);
+    change(offset, length, QByteArrayView(placed.bytes).sliced(offset, newSize - offset - same), rewritten, rewritten);
+    return result;
+}
+
 LogHistory::Change LogHistory::undo()
 {
     if (m_undo.isEmpty())
