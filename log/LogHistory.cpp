@@ -4,12 +4,15 @@
 #include "Bmi.h"
 #include "FileCause.h"
 #include "FolderFlushError.h"
+#include "Hundredths.h"
+#include "LegacyText.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
 #include "LogRecord.h"
 #include "NumberCheck.h"
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
+#include "StoredHeight.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -179,6 +182,21 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     const QString bmi = QString::fromLatin1(r.bmi);
     r.bmiValue = CheckNumber(bmi) == NumberOk && !bmi.isEmpty() ? ReadNumber(bmi) : std::nan("");
     return r;
+}
+
+qint64 LogHistory::Record::weightHundredths() const
+{
+    // As the Add's check read it: leading blanks, then the number.
+    QByteArrayView text = weight;
+    while (!text.isEmpty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+        text = text.sliced(1);
+    return DecimalHundredths(text).value_or(0);
+}
+
+qint64 LogHistory::Record::heightHundredths() const
+{
+    const std::optional<float> cm = StoredHeight::read(DecodeLegacyText(height));
+    return cm ? StoredHeight::hundredths(*cm) : 0;
 }
 
 DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)

@@ -55,6 +55,12 @@ public:
         QTime at;
         float weightKg = 0;
         double bmiValue = 0; // NaN when the BMI field is no number
+
+        // The weight in hundredths of a kilogram, read exactly from its digits.
+        qint64 weightHundredths() const;
+        // The height in hundredths of a centimetre as StoredHeight reads it, 0
+        // when it does not read.
+        qint64 heightHundredths() const;
     };
 
     // What a change does to the rows, in file order.

@@ -2,7 +2,6 @@
 
 #include "Bmi.h"
 #include "Hundredths.h"
-#include "LegacyText.h"
 #include "LogHistory.h"
 #include "LogRecord.h"
 #include "NumberCheck.h"
@@ -23,20 +22,6 @@ constexpr qint64 kMinutesPerDay = 24 * 60;
 qint64 keyOf(QDate day, QTime time)
 {
     return day.toJulianDay() * kMinutesPerDay + time.hour() * 60 + time.minute();
-}
-
-// A record's weight as the Add's check reads it: leading blanks, then the number.
-qint64 weightOf(QByteArrayView text)
-{
-    while (!text.isEmpty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
-        text = text.sliced(1);
-    return DecimalHundredths(text).value_or(0);
-}
-
-qint64 heightOf(QByteArrayView text)
-{
-    const std::optional<float> cm = StoredHeight::read(DecodeLegacyText(text));
-    return cm ? StoredHeight::hundredths(*cm) : 0;
 }
 
 // ",date,time,height,weight,bmi": everything of a new record behind its number.
@@ -83,7 +68,7 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
         if (!r)
             continue;
         dayRecord.insert(r->day.toJulianDay(), m_entries.size());
-        m_entries.append({row, keyOf(r->day, r->at), weightOf(r->weight), heightOf(r->height),
+        m_entries.append({row, keyOf(r->day, r->at), r->weightHundredths(), r->heightHundredths(),
                           LeadingNumber(r->sequence), r->sequence.size()});
     }
     for (qsizetype e = 0; e < m_entries.size(); ++e) {

@@ -25,7 +25,7 @@ brelvik_need_packages() {
     fi
 }
 
-BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libcurl4-openssl-dev libqcustomplot-dev fonts-ipaexfont-gothic qt6-translations-l10n python3)
+BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libcurl4-openssl-dev libzip-dev pkg-config libqcustomplot-dev fonts-ipaexfont-gothic qt6-translations-l10n python3)
 
 # Configures once, then rebuilds only what changed.
 brelvik_build() {
