@@ -219,6 +219,7 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
         break;
     }
     case LogHistory::Change::Kind::Reread:
+    case LogHistory::Change::Kind::Rewritten:
         beginResetModel();
         break;
     }
@@ -239,6 +240,7 @@ void HistoryModel::changed(const LogHistory::Change& change)
         endInsertRows();
         break;
     case LogHistory::Change::Kind::Reread:
+    case LogHistory::Change::Kind::Rewritten:
         m_order = HistoryOrder(m_history);
         endResetModel();
         break;

@@ -4,6 +4,7 @@
 #include "Bmi.h"
 #include "FileCause.h"
 #include "FolderFlushError.h"
+#include "Hundredths.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
 #include "LogRecord.h"
@@ -239,6 +240,20 @@ std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
     return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
 }
 
+qint64 LogHistory::Record::weightHundredths() const
+{
+    // As the Add's check read it: leading blanks, then the number.
+    QByteArrayView text = weight;
+    while (!text.isEmpty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+        text = text.sliced(1);
+    return DecimalHundredths(text).value_or(0);
+}
+
+qint64 LogHistory::Record::heightHundredths() const
+{
+    return PositiveHundredths(StoredHeightCm(height));
+}
+
 DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& typed)
 {
     // Read as the main dialog's fields take it; a line break never reaches a record.
@@ -277,6 +292,32 @@ void LogHistory::remove(qsizetype index)
     const Row at = m_rows[index];
     change(at.start, at.length + lineEndLength(at.lineEnd), QByteArrayView(), {Change::Kind::Removed, index},
            {Change::Kind::Inserted, index});
+}
+
+LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fallbackHeightCm)
+{
+    const LogPlacement placement(*this, records, fallbackHeightCm);
+    PutResult result{placement.outcomes(), QList<qsizetype>(records.size(), -1)};
+    if (!placement.changesLog())
+        return result;
+    LogPlacement::Result placed = placement.apply();
+    // Only what differs is stored for taking it back: from the first byte
+    // that changed to the last.
+    const qint64 oldSize = m_bytes.size();
+    const qint64 newSize = placed.bytes.size();
+    const qint64 offset = std::mismatch(m_bytes.cbegin(), m_bytes.cend(), placed.bytes.cbegin(), placed.bytes.cend()).first
+        - m_bytes.cbegin();
+    qint64 same = 0;
+    while (same < oldSize - offset && same < newSize - offset
+           && m_bytes[oldSize - 1 - same] == placed.bytes[newSize - 1 - same])
+        ++same;
+    const auto firstRow = std::upper_bound(m_rows.cbegin(), m_rows.cend(), offset,
+                                           [](qint64 at, const Row& r) { return at < r.start; });
+    const Change rewritten{Change::Kind::Rewritten, std::max<qsizetype>(0, firstRow - m_rows.cbegin() - 1)};
+    const qint64 length = oldSize - offset - same;
+    result.rows = std::move(placed.rows);
+    change(offset, length, QByteArrayView(placed.bytes).sliced(offset, newSize - offset - same), rewritten, rewritten);
+    return result;
 }
 
 LogHistory::Change LogHistory::undo()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DataCheck.h"
+#include "LogPlacement.h"
+#include "NewRecord.h"
 #include "WeightLogFile.h"
 
 #include <QByteArray>
@@ -53,6 +55,12 @@ public:
         QTime at;
         float weightKg = 0;
         double bmiValue = 0; // NaN when the BMI field is no number
+
+        // The weight in hundredths of a kilogram, read exactly from its digits.
+        qint64 weightHundredths() const;
+        // The height in hundredths of a centimetre as StoredHeight reads it, 0
+        // when it does not read.
+        qint64 heightHundredths() const;
     };
 
     // What a change does to the rows, in file order.
@@ -62,6 +70,9 @@ public:
             Removed,   // row goes, the rows behind it move up
             Inserted,  // a row comes in at row
             Reread,    // the log as it now is replaces every row
+            // Rows from row on may all have changed, and there may be more
+            // or fewer of them: records put in, renumbered, or taken out again.
+            Rewritten,
         };
         Kind kind = Kind::Corrected;
         qsizetype row = 0;
@@ -110,6 +121,19 @@ public:
     DataErrorKind correct(qsizetype index, Field field, const QString& text);
     // Removes the row's bytes, its line end included.
     void remove(qsizetype index);
+
+    // Puts records into the log by the rule LogPlacement describes: a missed
+    // day, or a whole import, as one change, stored all or nothing and taken
+    // back by one undo(). Nothing is written when no record is inserted or
+    // replaced. fallbackHeightCm is the main dialog's height, for a record
+    // for which neither it nor the log gives one (0 when there is none).
+    // Listeners are told of one Change::Kind::Rewritten from the first row
+    // that changed.
+    struct PutResult {
+        QList<LogPlacement::Outcome> outcomes; // one for each record, in the order given
+        QList<qsizetype> rows; // where each written record now stands, -1 for the others
+    };
+    PutResult put(const QList<NewRecord>& records, float fallbackHeightCm);
 
     // Takes back the last change not yet taken back.
     bool canUndo() const { return !m_undo.isEmpty(); }

@@ -80,15 +80,23 @@ int LeadingNumber(QByteArrayView text)
 
 QByteArray DateText(const QDateTime& now)
 {
-    const QDate date = now.toLocalTime().date();
+    return DateText(now.toLocalTime().date());
+}
+
+QByteArray TimeText(const QDateTime& now)
+{
+    return TimeText(now.toLocalTime().time());
+}
+
+QByteArray DateText(QDate date)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%4d_%02d_%02d", date.year(), date.month(), date.day());
     return text;
 }
 
-QByteArray TimeText(const QDateTime& now)
+QByteArray TimeText(QTime time)
 {
-    const QTime time = now.toLocalTime().time();
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", time.hour(), time.minute());
     return text;

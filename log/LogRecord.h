@@ -30,6 +30,9 @@ int LeadingNumber(QByteArrayView text);
 // "%4d_%02d_%02d" and "%02d:%02d" of now in local time.
 QByteArray DateText(const QDateTime& now);
 QByteArray TimeText(const QDateTime& now);
+// The same of a day and a time of day as they stand, which no time zone moves.
+QByteArray DateText(QDate date);
+QByteArray TimeText(QTime time);
 
 // Whether text holds a CR or an LF, which would end a record inside a field.
 bool HoldsLineBreak(QByteArrayView text);

@@ -8,7 +8,7 @@ BRELVIK_BUILD="$BRELVIK_ROOT/build"
 # The Debian packages of each script. Whoever has to install them by hand
 # gets one line for all of them, so that following scripts/run with
 # scripts/test (or scripts/package) needs no second trip to root.
-BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libcurl4-openssl-dev libqcustomplot-dev fonts-ipaexfont-gothic qt6-translations-l10n python3)
+BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libcurl4-openssl-dev libzip-dev pkg-config libqcustomplot-dev fonts-ipaexfont-gothic qt6-translations-l10n python3)
 BRELVIK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 BRELVIK_PACKAGING_PACKAGES=(file dpkg-dev lintian)
 BRELVIK_TEST_PACKAGES=("${BRELVIK_BUILD_PACKAGES[@]}" "${BRELVIK_SANITIZE_PACKAGES[@]}" "${BRELVIK_PACKAGING_PACKAGES[@]}"

@@ -2,6 +2,7 @@
 #include "FileCause.h"
 #include "LogChangedError.h"
 #include "LogHistory.h"
+#include "HistoryFolder.h"
 #include "TestFiles.h"
 #include "WeightLogFile.h"
 
@@ -13,8 +14,6 @@
 #include <cmath>
 #include <memory>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Field = LogHistory::Field;
 using LineEnd = LogHistory::LineEnd;
@@ -65,30 +64,24 @@ private slots:
     void bmiClass();
 
 private:
-    QString logPath() const { return m_dir->filePath(WeightLogFile::fileName()); }
-    // The log written with bytes and read whole.
-    std::unique_ptr<LogHistory> historyOf(const QByteArray& bytes, int lockTimeoutMs = 2000);
+    QString logPath() const { return m_dir->logPath(); }
+    std::unique_ptr<LogHistory> historyOf(const QByteArray& bytes, int lockTimeoutMs = 2000)
+    {
+        return m_dir->historyOf(bytes, lockTimeoutMs);
+    }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HistoryFolder> m_dir;
 };
 
 void TestLogHistory::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<HistoryFolder>();
     QVERIFY(m_dir->isValid());
 }
 
 void TestLogHistory::cleanup()
 {
     m_dir.reset();
-}
-
-std::unique_ptr<LogHistory> TestLogHistory::historyOf(const QByteArray& bytes, int lockTimeoutMs)
-{
-    writeBytes(logPath(), bytes);
-    auto history = std::make_unique<LogHistory>(logPath(), lockTimeoutMs);
-    history->read();
-    return history;
 }
 
 void TestLogHistory::rows_data()
@@ -355,17 +348,7 @@ void TestLogHistory::refusedAfterAnotherProcessAdded()
     const QByteArray seen = readBytes(logPath());
 
     // Another copy of the program adds today's record meanwhile.
-    const QString path = logPath();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const auto error = fileErrorOf([&] {
-            WeightLogFile().recordToday(path, QDateTime(QDate(2011, 10, 16), QTime(7, 3)), "170", "64", "22.145");
-        });
-        _exit(error ? 1 : 0);
-    }
-    int status = -1;
-    waitpid(pid, &status, 0);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(m_dir->addInAnotherProcess());
     const QByteArray added = seen + ",4,2011_10_16,07:03,170,64,22.145\r\n";
     QCOMPARE(readBytes(logPath()), added);
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ImportPlan;
+class QIODevice;
+struct ImportOptions;
+
+// Apple Health's export.xml, read as a stream however large it is: each
+// HKQuantityTypeIdentifierBodyMass record (kg, lb or g) is a row, on the date
+// and at the time it started, as written with its own UTC offset; each
+// HKQuantityTypeIdentifierHeight record (cm, m, in or ft) gives the height
+// from its day on. Every other record is passed over.
+class HealthImport
+{
+public:
+    // Reads xml, calling progress now and then (which may throw
+    // SourceFile::Cancelled). Throws ImportError::notHealthExport() or
+    // xmlBroken(), naming file.
+    static void read(QIODevice& xml, const std::function<void()>& progress, const QString& file, ImportPlan& plan,
+                     const ImportOptions& options);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QTimeZone>
+
+#include <optional>
+
+// A date, with or without its time of day, as other programs write them:
+//   2024-01-31, 2024-01-31 07:10, 2024-01-31T07:10:00.000+09:00, 2024-01-31 07:10:00 +0900,
+//   2024/01/31, 2024/1/31 07:10, 2024.01.31,
+//   31.01.2024, 31/01/2024, 01/31/2024, 1-31-2024 7:10 PM (day and month in either order),
+//   20240131, 202401310710 (a scale's compact form).
+// The seconds are dropped, as the log keeps minutes. A time with an offset of
+// its own is the record's clock and stays as written; one given in UTC (Z,
+// +00:00) is put on the clock of the zone given, since whoever wrote it has
+// turned the local time into UTC. Years from 1900 to 9999.
+class ImportDate
+{
+public:
+    qint16 year = 0;
+    quint8 first = 0;  // the month, or the first number where the order is open
+    quint8 second = 0; // the day, or the second
+    bool orderOpen = false;
+    qint16 minutes = -1; // time of day, -1 for none
+
+    // The whole text as a date; none when it is not one. Only ASCII is read.
+    static std::optional<ImportDate> read(QByteArrayView text, const QTimeZone& zone);
+    // The whole text as a time of day (07:10, 7:10:00, 7:10 pm), in minutes.
+    static std::optional<int> readTime(QByteArrayView text);
+};

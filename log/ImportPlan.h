@@ -1,0 +1,173 @@
+#pragma once
+
+#include "ImportRow.h"
+#include "LogHistory.h"
+#include "NewRecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+// Everything found in a file chosen for import, and what taking it into the
+// log would do with each row: what a preview shows, and what 「取り込む」
+// writes. Made by ImportSource::read(); a plain value, so it may be made on
+// a worker thread and handed to the window.
+//
+// A window drives it like this:
+//   1. ImportSource::read(path, options) gives the plan (or an ImportError).
+//   2. If dateOrder() is Ambiguous, ask whether 03/04/2024 means 3 April or
+//      March 4, and setDateOrder() the answer.
+//   3. compare(history, mainDialogHeight) against the log as it is now.
+//   4. Show rowCount() rows with entry(i), counts(replace) and the span.
+//   5. On 「取り込む」, apply(history, replace, mainDialogHeight): one change,
+//      taken back by LogHistory::undo(). On 「キャンセル」, drop the plan.
+// The rule for putting records into the log is LogPlacement's; apply() runs
+// it again against the log as it is then, so what is written always follows
+// the log, even one changed since the preview.
+class ImportPlan
+{
+public:
+    enum class Source {
+        Table,          // CSV or TSV with a header row
+        HealthExport,   // Apple Health's export.xml
+        HealthZip,      // the export.zip the phone writes
+        BrelvikLog,     // another log of this program: a backup, an export or a conflict copy
+    };
+
+    // What becomes of a row.
+    enum class Status : quint8 {
+        Added,         // a day the log does not have: written
+        InLog,         // the day is in the log with the same values: nothing to do
+        InLogDiffers,  // the day is in the log with other values: kept, or replaced when asked
+        SecondReading, // another reading of a day of the file: the first of that day counts
+        Refused,       // cannot be taken; reason() says why
+    };
+
+    enum class Reason : quint8 {
+        None,
+        NoDate,
+        DateUnreadable,
+        TimeUnreadable,
+        NoWeight,
+        WeightUnreadable,
+        UnitUnknown,
+        WeightZero,
+        WeightNegative,
+        WeightTooHigh,  // above 500 kg
+        HeightUnreadable,
+        DateAfterToday,
+        NotARecord,     // a line of a log that is no record
+        LineTooLong,
+        NoHeight,       // no height from the file, the log or the main dialog: no BMI
+    };
+
+    // Which number of a date like 03/04/2024 is the day.
+    enum class DateOrder : quint8 {
+        NotNeeded,  // no row has such a date
+        DayFirst,   // 03/04/2024 is 3 April
+        MonthFirst, // 03/04/2024 is March 4
+        Ambiguous,  // no row tells (none has a number above 12): ask
+    };
+
+    // One row as the preview shows it.
+    struct Entry {
+        quint32 line = 0; // in the file, from 1
+        QDate date;       // invalid when it does not read
+        QTime time;       // the time the record gets (07:00 when the row gives none)
+        bool timeGiven = false;
+        qint64 weight = 0; // hundredths of a kilogram, as written
+        // Hundredths of a centimetre the record is written with (Added,
+        // InLogDiffers); otherwise the height the row gives, 0 for none.
+        qint64 height = 0;
+        Status status = Status::Added;
+        Reason reason = Reason::None;
+        QString detail;         // the text that did not read, when there is one
+        qsizetype logRow = -1;  // the day's record in the log (InLog, InLogDiffers)
+
+        // The reason in the user's words, with the text that did not read.
+        QString reasonText() const;
+    };
+
+    struct Counts {
+        qsizetype added = 0;
+        qsizetype inLog = 0;
+        qsizetype differs = 0;   // InLogDiffers: replaced when asked, else kept
+        qsizetype second = 0;
+        qsizetype refused = 0;
+    };
+
+    // The time a row without one is written with: a morning weight, as the
+    // missed-day dialog suggests.
+    static QTime defaultTime() { return QTime(7, 0); }
+
+    ImportPlan(Source source, QString path, QDate today);
+
+    Source source() const { return m_source; }
+    const QString& path() const { return m_path; }
+
+    qsizetype rowCount() const { return m_rows.size(); }
+    Entry entry(qsizetype index) const;
+    Counts counts() const;
+    // The first and the last day among the rows that read (all but Refused).
+    QDate firstDate() const { return m_firstDate; }
+    QDate lastDate() const { return m_lastDate; }
+
+    DateOrder dateOrder() const { return m_order; }
+    // Settles an ambiguous order (DayFirst or MonthFirst); compare() again after it.
+    void setDateOrder(DateOrder order);
+
+    // Works out each row's status against the log, whose height rule needs
+    // fallbackHeightCm: the height in the main dialog, 0 for none.
+    void compare(const LogHistory& log, float fallbackHeightCm);
+
+    // What 「取り込む」 puts into the log: the first reading of each day that
+    // the log lacks, and when replaceSameDay (「同じ日は取り込んだ記録で置き換える」)
+    // also those whose day the log has with other values.
+    QList<NewRecord> records(bool replaceSameDay) const;
+    LogHistory::PutResult apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm) const;
+
+    // For the readers.
+    // The heaviest weight taken, 500 kg, in hundredths.
+    static constexpr qint64 kMostWeight = 50000;
+    // Why a weight in hundredths is refused (0, below 0, above 500 kg), None when it is not.
+    static Reason weightRefusal(qint64 hundredths);
+    void add(const ImportRow& row) { m_rows.append(row); }
+    // A row the reader refused, with the text that did not read (cut when long).
+    void addRefused(ImportRow row, Reason reason, const QString& detail = QString());
+    // A row with its weight, refused when the weight is.
+    void addWeighed(ImportRow row, qint64 weight);
+    // A height the source gives apart from its rows (Apple Health's Height records).
+    void addHeight(QDate date, qint64 hundredths);
+    // Called once all rows are in: decides the date order.
+    void finish();
+
+private:
+    struct SourceHeight {
+        qint64 day = 0; // Julian day
+        qint64 height = 0;
+    };
+
+    QDate dateOf(const ImportRow& row) const;
+    // Refusals that follow from the date once its order is known, and the span.
+    void resolve();
+    // The height the source gives on or before day: of the row itself, or the latest before.
+    qint64 sourceHeight(const ImportRow& row, qint64 day) const;
+    NewRecord recordOf(const ImportRow& row, bool replaceSameDay) const;
+    // Index of the first reading of each day among the rows that read.
+    QList<qsizetype> firstOfDays() const;
+
+    Source m_source;
+    QString m_path;
+    QDate m_today;
+    QList<ImportRow> m_rows;
+    QStringList m_details;
+    QList<SourceHeight> m_heights;    // given apart from the rows
+    QList<SourceHeight> m_rowHeights; // those and the rows' own, by day
+    DateOrder m_order = DateOrder::NotNeeded;
+    QDate m_firstDate;
+    QDate m_lastDate;
+};

@@ -1,0 +1,44 @@
+#include "LogImport.h"
+
+#include "ImportPlan.h"
+#include "LegacyText.h"
+#include "LogHistory.h"
+#include "SourceFile.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool isBlank(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
+
+} // namespace
+
+void LogImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions&)
+{
+    file.forEachLine([&](QByteArrayView line, quint32 number, bool cut) {
+        ImportRow row;
+        row.line = number;
+        if (cut) {
+            plan.addRefused(row, ImportPlan::Reason::LineTooLong);
+            return true;
+        }
+        if (isBlank(line))
+            return true;
+        const std::optional<LogHistory::Record> record = LogHistory::parseRecord(line);
+        if (!record) {
+            plan.addRefused(row, ImportPlan::Reason::NotARecord, DecodeLegacyText(line));
+            return true;
+        }
+        row.year = qint16(record->day.year());
+        row.first = quint8(record->day.month());
+        row.second = quint8(record->day.day());
+        row.minutes = qint16(record->at.hour() * 60 + record->at.minute());
+        row.height = qint32(std::min<qint64>(record->heightHundredths(), INT_MAX));
+        plan.addWeighed(row, record->weightHundredths());
+        return true;
+    });
+}
