@@ -1,6 +1,7 @@
 #include "CbrelvikApp.h"
 
 #include "CbrelvikDlg.h"
+#include "CommandLine.h"
 #include "DialogFont.h"
 #include "QtTranslations.h"
 
@@ -25,6 +26,7 @@ bool CbrelvikApp::InitInstance()
     // line stay in English, as the help text is.
     InstallQtTranslations(*this);
     CbrelvikDlg dlg;
+    dlg.SetImportFile(CommandLine::importFile(arguments()));
     dlg.DoModal();
     return false;
 }

@@ -29,6 +29,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -140,6 +141,8 @@ void CbrelvikDlg::SetUpEventTable()
 int CbrelvikDlg::DoModal()
 {
     Prepare();
+    if (!m_importFile.isEmpty())
+        QTimer::singleShot(0, this, [this] { guarded(&CbrelvikDlg::OnImportFile); });
     return exec();
 }
 
@@ -213,6 +216,11 @@ void CbrelvikDlg::OnBnClickedAdd()
 void CbrelvikDlg::OnBnClickedFix()
 {
     ProgramModules::history().open(LogPath(), this);
+}
+
+void CbrelvikDlg::OnImportFile()
+{
+    ProgramModules::history().openWithImport(LogPath(), m_importFile, this);
 }
 
 void CbrelvikDlg::OnBnClickedExport()

@@ -28,12 +28,16 @@ public:
     int DoModal();
     // The start-up sequence under the event guard, and the placing on screen.
     void Prepare();
+    // A file given with --import: once the dialog is up, the history window
+    // opens with the preview of its records.
+    void SetImportFile(const QString& path) { m_importFile = path; }
 
     // Event handlers; the event table connects each to its event.
     void OnInitDialog();
     void OnEnChangeHeight();
     void OnBnClickedAdd();
     void OnBnClickedFix();
+    void OnImportFile();
     void OnBnClickedExport();
     void OnEnChangeNow();
     void OnStnClickedLink();
@@ -73,4 +77,5 @@ private:
     QPlainTextEdit* m_prText = nullptr;  // 1000
     WindowMenu* m_windowMenu = nullptr;
     std::optional<FileError> m_startupError; // why the log could not be opened at start-up
+    QString m_importFile;
 };

@@ -1,12 +1,50 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <cstdio>
 
 namespace {
 
 const QString kProgram = QStringLiteral("brelvik");
+const QString kImport = QStringLiteral("import");
+
+// The options the program takes, apart from Qt's own, read from a command line.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+    QCommandLineOption import{kImport,
+                              QStringLiteral("Open the history window with a preview of the records in <file>: "
+                                             "a CSV or TSV table, Apple Health's export.xml or export.zip, or "
+                                             "another brelvik log. Nothing is written until you choose to."),
+                              QStringLiteral("file")};
+    QCommandLineParser parser;
+    bool parsed = false;
+
+    explicit Options(const QStringList& arguments);
+};
+
+// A bare --import at the end, from a desktop entry started without a file, is left out.
+QStringList withoutBareImport(QStringList arguments)
+{
+    if (arguments.size() > 1 && (arguments.last() == QStringLiteral("--") + kImport || arguments.last() == u'-' + kImport))
+        arguments.removeLast();
+    return arguments;
+}
+
+Options::Options(const QStringList& arguments)
+{
+    // Qt's own options are single-dash words (-reverse, -stylesheet): never
+    // read them as bundles of one-letter options such as -v or -h.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("Keeps a daily log of your body weight and BMI."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(import);
+    parsed = parser.parse(withoutBareImport(arguments));
+}
 
 // The parser's own usage line names the program by the path it was started
 // from, which the launcher makes long; the command's name is what to type.
@@ -33,34 +71,32 @@ QString helpText(const QCommandLineParser& parser)
 
 std::optional<CommandLine::Answer> CommandLine::answer(const QStringList& arguments, bool strict)
 {
-    QCommandLineParser parser;
-    // Qt's own options are single-dash words (-reverse, -stylesheet): never
-    // read them as bundles of one-letter options such as -v or -h.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral("Keeps a daily log of your body weight and BMI."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
-
-    const bool parsed = parser.parse(arguments);
-    if (parser.isSet(help))
+    Options options(arguments);
+    const QCommandLineParser& parser = options.parser;
+    if (parser.isSet(options.help))
         return Answer{0, helpText(parser), {}};
-    if (parser.isSet(version))
+    if (parser.isSet(options.version))
         return Answer{0, QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(BRELVIK_VERSION)), {}};
     if (!strict)
         return std::nullopt;
 
     QString problem;
-    if (!parsed)
+    if (!options.parsed)
         problem = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
         problem = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
     if (problem.isEmpty())
         return std::nullopt;
     return Answer{1, {}, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, problem)};
+}
+
+QString CommandLine::importFile(const QStringList& arguments)
+{
+    const Options options(arguments);
+    if (!options.parsed)
+        return QString();
+    const QString file = options.parser.value(options.import);
+    return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
 }
 
 QStringList CommandLine::arguments(int argc, char** argv)

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// What the program answers on the terminal: --help and --version. Both are
-// read before any window exists, so they work without a display.
+// What the program answers on the terminal: --help and --version, read
+// before any window exists, so they work without a display; and the file of
+// --import FILE, whose records the program opens to take in.
 class CommandLine
 {
 public:
@@ -24,6 +25,10 @@ public:
     // arguments Qt has left over, they are refused.
     static std::optional<Answer> answer(const QStringList& arguments, bool strict);
     static QStringList arguments(int argc, char** argv);
+    // The file of --import FILE as an absolute path (from the working folder),
+    // empty for none. A bare --import at the end is none too: that is what a
+    // desktop entry's "--import %f" becomes when it is started without a file.
+    static QString importFile(const QStringList& arguments);
     // Prints the answer and returns its exit code.
     static int print(const Answer& answer);
 };

@@ -196,6 +196,11 @@ void HistoryModel::remove(int viewRow)
     m_history.remove(logRow(viewRow));
 }
 
+LogHistory::PutResult HistoryModel::put(const QList<NewRecord>& records, float fallbackHeightCm)
+{
+    return m_history.put(records, fallbackHeightCm);
+}
+
 int HistoryModel::undo()
 {
     return viewRow(m_history.undo().row);

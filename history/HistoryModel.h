@@ -46,6 +46,9 @@ public:
     // the log had changed meanwhile, the model is reset to it as read again.
     DataErrorKind correct(int viewRow, LogHistory::Field field, const QString& text);
     void remove(int viewRow);
+    // Records from elsewhere put in as one change (see LogHistory::put); the
+    // rows it gives are the log's, to be turned into view rows with viewRow().
+    LogHistory::PutResult put(const QList<NewRecord>& records, float fallbackHeightCm);
     // Returns the view row that the change taken back concerned.
     int undo();
     bool canUndo() const { return m_history.canUndo(); }

@@ -1,6 +1,7 @@
 #include "HistoryWindow.h"
 
 #include "AsciiNumber.h"
+#include "ConflictBanner.h"
 #include "DataCheck.h"
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
@@ -11,6 +12,8 @@
 #include "LegacyText.h"
 #include "MessageBox.h"
 #include "NumberCellDelegate.h"
+#include "PushButton.h"
+#include "RecordsFromElsewhere.h"
 #include "TrendCheck.h"
 #include "TrendSummary.h"
 
@@ -32,18 +35,6 @@ const QString HistoryWindow::kHint =
     QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
 const QString HistoryWindow::kWeightCheckCaption = QStringLiteral("体重の確認");
-
-namespace {
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    // As in the main dialog: Enter presses only the button that has the focus.
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTimeoutMs)
     : QDialog(owner)
@@ -87,25 +78,25 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 
     m_hint = new QLabel(kHint);
     m_hint->setWordWrap(true);
-    m_delete = button(QStringLiteral("削除"), this);
-    m_undo = button(QStringLiteral("元に戻す"), this);
-    m_close = button(QStringLiteral("閉じる"), this);
+    m_delete = PushButton(QStringLiteral("削除"), this);
+    m_undo = PushButton(QStringLiteral("元に戻す"), this);
+    m_close = PushButton(QStringLiteral("閉じる"), this);
+    m_elsewhere = new RecordsFromElsewhere(*this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
     buttons->addWidget(m_undo);
+    buttons->addWidget(m_elsewhere->addButton());
+    buttons->addWidget(m_elsewhere->importButton());
     buttons->addStretch();
     buttons->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_hint);
+    layout->addWidget(m_elsewhere->banner());
     layout->addWidget(m_splitter, 1);
     layout->addLayout(buttons);
 
-    // Top to bottom, as on screen: the chart's controls, the table, the buttons.
-    QList<QWidget*> order = m_chart->focusOrder();
-    order << m_table << m_delete << m_undo << m_close;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    orderFocus();
     SetUpEventTable();
 
     if (owner)
@@ -129,8 +120,21 @@ HistoryWindow::~HistoryWindow()
     delete m_model;
 }
 
+void HistoryWindow::orderFocus()
+{
+    // The conflict copies' buttons, the chart's controls, the table, the buttons.
+    QList<QWidget*> order;
+    for (QPushButton* merge : m_elsewhere->banner()->mergeButtons())
+        order << merge;
+    order << m_chart->focusOrder();
+    order << m_table << m_delete << m_undo << m_elsewhere->addButton() << m_elsewhere->importButton() << m_close;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
 void HistoryWindow::SetUpEventTable()
 {
+    connect(m_elsewhere, &RecordsFromElsewhere::copiesChanged, this, [this] { orderFocus(); });
     m_model->setEditCommitted([this](const QModelIndex& index, const QString& text) {
         // After the editor has closed: a box shown while it is still open
         // would take its focus and commit it a second time.

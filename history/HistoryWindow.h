@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class RecordsFromElsewhere;
 
 // Every record of the log in a table, newest first, where a past height or
 // weight is corrected and a row deleted, each stored at once and all or
@@ -39,6 +40,8 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* undoButton() const { return m_undo; }
     QPushButton* closeButton() const { return m_close; }
+    // 「記録を追加…」, 「取り込む…」 and the conflict copies beside the log.
+    RecordsFromElsewhere* elsewhere() const { return m_elsewhere; }
     // Makes the row of the log's line index current, and shows it.
     void selectLogRow(qsizetype index);
 
@@ -63,6 +66,8 @@ protected:
 
 private:
     void SetUpEventTable();
+    // Top to bottom, as on screen.
+    void orderFocus();
     void selectViewRow(int row, int column);
     void updateButtons();
     void measureColumns();
@@ -85,6 +90,7 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;
     QPushButton* m_close = nullptr;
+    RecordsFromElsewhere* m_elsewhere = nullptr;
     // The width each column's widest text needs.
     QList<int> m_contentWidths;
     // Where the keyboard was when the rows were last read again.

@@ -7,4 +7,5 @@ class ModalHistory : public HistoryModule
 {
 public:
     void open(const QString& logPath, QWidget* owner) override;
+    void openWithImport(const QString& logPath, const QString& importPath, QWidget* owner) override;
 };

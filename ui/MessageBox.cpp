@@ -53,7 +53,7 @@ bool MessageBox::ask(QWidget* owner, const QString& caption, const QString& text
 {
     if (Recorder* recorder = Recorder::active()) {
         recorder->shown.append({owner, caption, text, Icon::Question});
-        return recorder->yes;
+        return recorder->answers.isEmpty() ? recorder->yes : recorder->answers.takeFirst();
     }
     const std::unique_ptr<QMessageBox> box = create(owner, caption, text, Icon::Question);
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -63,6 +63,25 @@ bool MessageBox::ask(QWidget* owner, const QString& caption, const QString& text
     box->setDefaultButton(QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
     return box->exec() == QMessageBox::Yes;
+}
+
+int MessageBox::choose(QWidget* owner, const QString& caption, const QString& text, const QStringList& choices)
+{
+    if (Recorder* recorder = Recorder::active()) {
+        recorder->shown.append({owner, caption, text, Icon::Question});
+        return recorder->choices.isEmpty() ? -1 : recorder->choices.takeFirst();
+    }
+    const std::unique_ptr<QMessageBox> box = create(owner, caption, text, Icon::Question);
+    box->setStandardButtons(QMessageBox::Cancel);
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box->setEscapeButton(QMessageBox::Cancel);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box->addButton(choice, QMessageBox::AcceptRole);
+    if (!buttons.isEmpty())
+        box->setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+    box->exec();
+    return int(buttons.indexOf(box->clickedButton()));
 }
 
 void MessageBox::showApp(QWidget* owner, const QString& text, Icon icon, Text textKind)

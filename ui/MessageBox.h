@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -41,11 +42,17 @@ public:
     // Modal box asking yes or no, with No as the default: true for yes.
     static bool ask(QWidget* owner, const QString& caption, const QString& text);
 
+    // Modal box asking which of choices (the texts of its buttons, in order)
+    // holds, with the first as the default: the index of the one pressed, or
+    // -1 when the box is closed with Esc, which gives up the question.
+    static int choose(QWidget* owner, const QString& caption, const QString& text, const QStringList& choices);
+
     // A box owned by the application: its caption is the application's name.
     static void showApp(QWidget* owner, const QString& text, Icon icon, Text textKind = Text::Fixed);
 
     // While a Recorder lives, boxes are recorded and answered with OK at once,
-    // questions with yes when yes is set.
+    // questions with the next of answers, or with yes when yes is set, and
+    // choices with the next of choices (-1, given up, when none is left).
     class Recorder : public ScopedHook<Recorder>
     {
     public:
@@ -54,5 +61,7 @@ public:
         // itself to fail.
         std::function<void(const Shown&)> afterShowing;
         bool yes = false;
+        QList<bool> answers;
+        QList<int> choices;
     };
 };

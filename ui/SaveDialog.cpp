@@ -5,10 +5,8 @@
 QString SaveDialog::getSaveFileName(QWidget* owner, const QString& suggestedName, const QString& filter,
                                     const QString& defaultSuffix)
 {
-    if (Answerer* answerer = Answerer::active()) {
-        answerer->requests.append({owner, suggestedName, filter, defaultSuffix});
-        return answerer->answers.isEmpty() ? QString() : answerer->answers.takeFirst();
-    }
+    if (Answerer* answerer = Answerer::active())
+        return answerer->answer({owner, suggestedName, filter, defaultSuffix});
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAnswers.h"
 #include "ScopedHook.h"
 
 #include <QList>
@@ -24,17 +25,10 @@ public:
     static QString getSaveFileName(QWidget* owner, const QString& suggestedName, const QString& filter,
                                    const QString& defaultSuffix);
 
-    // While an Answerer lives, each request is recorded and answered with the
-    // next of answers (cancel when none is left).
-    class Answerer : public ScopedHook<Answerer>
+    // While an Answerer lives, requests are answered by it (see FileAnswers).
+    class Answerer : public ScopedHook<Answerer>, public FileAnswers<Request>
     {
     public:
-        explicit Answerer(QStringList answers = {})
-            : answers(std::move(answers))
-        {
-        }
-
-        QStringList answers;
-        QList<Request> requests;
+        using FileAnswers<Request>::FileAnswers;
     };
 };

@@ -7,6 +7,7 @@
 #include "HistoryWindow.h"
 #include "LogChangedError.h"
 #include "LogState.h"
+#include "RecordsFromElsewhere.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -305,9 +306,10 @@ void TestHistoryWindow::focusOrder()
     // Nothing to take back yet: Tab passes 元に戻す by.
     QVERIFY(!window.undoButton()->isEnabled());
     // From 閉じる on through the chart's controls above the table, and back to it.
+    RecordsFromElsewhere& elsewhere = *window.elsewhere();
     const QList<QWidget*> before =
-        QList<QWidget*>{window.deleteButton(), window.closeButton()} + window.chart()->focusOrder() +
-        QList<QWidget*>{window.table()};
+        QList<QWidget*>{window.deleteButton(), elsewhere.addButton(), elsewhere.importButton(), window.closeButton()}
+        + window.chart()->focusOrder() + QList<QWidget*>{window.table()};
     for (QWidget* next : before) {
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(focused(), next->focusProxy() ? next->focusProxy() : next);
@@ -315,8 +317,9 @@ void TestHistoryWindow::focusOrder()
     typeIntoCurrentCell(QStringLiteral("59"));
     QTRY_VERIFY(window.undoButton()->isEnabled());
     const QList<QWidget*> after =
-        QList<QWidget*>{window.deleteButton(), window.undoButton(), window.closeButton()} +
-        window.chart()->focusOrder() + QList<QWidget*>{window.table()};
+        QList<QWidget*>{window.deleteButton(), window.undoButton(), elsewhere.addButton(), elsewhere.importButton(),
+                        window.closeButton()}
+        + window.chart()->focusOrder() + QList<QWidget*>{window.table()};
     for (QWidget* next : after) {
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(focused(), next->focusProxy() ? next->focusProxy() : next);
@@ -325,6 +328,8 @@ void TestHistoryWindow::focusOrder()
     const QList<QPair<QWidget*, QString>> names = {{window.table(), QStringLiteral("記録の一覧")},
                                                    {window.deleteButton(), QStringLiteral("削除")},
                                                    {window.undoButton(), QStringLiteral("元に戻す")},
+                                                   {elsewhere.addButton(), QStringLiteral("記録を追加…")},
+                                                   {elsewhere.importButton(), QStringLiteral("取り込む…")},
                                                    {window.closeButton(), QStringLiteral("閉じる")}};
     for (const auto& [widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);

@@ -1,0 +1,93 @@
+#include "ImportReading.h"
+
+#include "ImportOptions.h"
+#include "ImportSource.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+const QString ImportReading::kLabel = QStringLiteral("記録を読み込んでいます…");
+const QString ImportReading::kCancel = QStringLiteral("中止");
+
+namespace {
+
+// The bar's steps: a file's bytes are counted in 64-bit, the bar in int.
+constexpr int kSteps = 1000;
+
+} // namespace
+
+std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& path, QDate today)
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> reported{false};
+    Gate* gate = Gate::active();
+
+    ImportOptions options;
+    options.today = today;
+    options.cancel = &cancel;
+    options.progress = [&](qint64 doneBytes, qint64 totalBytes) {
+        done.store(doneBytes, std::memory_order_relaxed);
+        total.store(totalBytes, std::memory_order_relaxed);
+        if (gate && gate->atFirstReport && !reported.exchange(true))
+            gate->atFirstReport();
+    };
+
+    std::optional<ImportPlan> plan;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        try {
+            plan = ImportSource::read(path, options);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.store(true, std::memory_order_release);
+    };
+
+    std::thread worker;
+    try {
+        worker = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: read here, without a bar.
+        work();
+    }
+    if (worker.joinable()) {
+        QProgressDialog progress(kLabel, kCancel, 0, kSteps, owner);
+        progress.setWindowTitle(QStringLiteral("記録の取り込み"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(kShowAfterMs);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(30);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (finished.load(std::memory_order_acquire)) {
+                loop.quit();
+                return;
+            }
+            const qint64 of = total.load(std::memory_order_relaxed);
+            const qint64 at = done.load(std::memory_order_relaxed);
+            if (!progress.wasCanceled())
+                progress.setValue(of > 0 ? int(double(at) / double(of) * (kSteps - 1)) : 0);
+        });
+        poll.start();
+        progress.setValue(0);
+        loop.exec();
+        worker.join();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (cancel.load())
+        return std::nullopt;
+    return plan;
+}

@@ -1,0 +1,193 @@
+#include "MissedDayDialog.h"
+
+#include "DataErrorTexts.h"
+#include "DialogFont.h"
+#include "EventGuard.h"
+#include "HistoryModel.h"
+#include "HistoryPoints.h"
+#include "HistoryWindow.h"
+#include "Hundredths.h"
+#include "LogPlacement.h"
+#include "MessageBox.h"
+#include "NumberFieldValidator.h"
+#include "TrendCheck.h"
+#include "WeightTrend.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTimeEdit>
+
+const QString MissedDayDialog::kCaption = QStringLiteral("記録の追加");
+const QString MissedDayDialog::kReplaceCaption = QStringLiteral("記録の置き換え");
+
+namespace {
+
+// A typed number in hundredths, exactly as written where it is written the
+// plain way; else as far as the Add's check reads it.
+qint64 hundredthsOf(const QString& text, float read)
+{
+    const QByteArray plain = text.trimmed().toLatin1();
+    const std::optional<qint64> exact = DecimalHundredths(plain);
+    return exact && *exact > 0 ? *exact : PositiveHundredths(read);
+}
+
+QLineEdit* numberField(const QString& name, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setAccessibleName(name);
+    // As the main dialog's fields: input methods switch themselves off, and
+    // full-width digits arrive as ASCII.
+    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+    field->setValidator(new NumberFieldValidator(field));
+    return field;
+}
+
+} // namespace
+
+MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallbackHeightCm, QWidget* owner)
+    : QDialog(owner)
+    , m_log(log)
+    , m_fallbackHeightCm(fallbackHeightCm)
+{
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont::get());
+
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setAccessibleName(QStringLiteral("日付"));
+    m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setMaximumDate(today);
+    m_calendar->setSelectedDate(firstMissingDay(log, today));
+    m_time = new QTimeEdit(QTime(7, 0), this);
+    m_time->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_time->setAccessibleName(QStringLiteral("時刻"));
+    m_height = numberField(QStringLiteral("身長（cm）"), this);
+    m_weight = numberField(QStringLiteral("体重（kg）"), this);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_add = buttons->addButton(QStringLiteral("追加"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    // Enter in a field adds, as it does in the main dialog once a weight is typed.
+    m_add->setDefault(true);
+    cancel->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    const auto row = [&](const QString& label, QWidget* field) {
+        auto* text = new QLabel(label, this);
+        text->setBuddy(field);
+        form->addRow(text, field);
+    };
+    row(QStringLiteral("日付(&D)"), m_calendar);
+    row(QStringLiteral("時刻(&T)"), m_time);
+    row(QStringLiteral("身長（cm）(&H)"), m_height);
+    row(QStringLiteral("体重（kg）(&W)"), m_weight);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    setTabOrder(m_calendar, m_time);
+    setTabOrder(m_time, m_height);
+    setTabOrder(m_height, m_weight);
+    setTabOrder(m_weight, m_add);
+    setTabOrder(m_add, cancel);
+
+    connect(m_add, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedAdd(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { updateHeight(); });
+    connect(m_time, &QTimeEdit::timeChanged, this, [this] { updateHeight(); });
+    connect(m_height, &QLineEdit::textEdited, this, [this] { m_heightTyped = true; });
+    updateHeight();
+    // Only the weight is normally left to type.
+    m_weight->setFocus();
+}
+
+QDate MissedDayDialog::firstMissingDay(const LogHistory& log, QDate today)
+{
+    QSet<qint64> recorded;
+    for (qsizetype row = 0; row < log.rowCount(); ++row) {
+        if (const std::optional<LogHistory::Record> r = log.record(row))
+            recorded.insert(r->day.toJulianDay());
+    }
+    QDate day = today.addDays(-1);
+    while (recorded.contains(day.toJulianDay()))
+        day = day.addDays(-1);
+    return day;
+}
+
+void MissedDayDialog::updateHeight()
+{
+    if (m_heightTyped)
+        return;
+    // The rule as a record of that day and time would meet it; a day that
+    // has a record counts its own height as the nearest.
+    const NewRecord probe{m_calendar->selectedDate(), m_time->time(), 1, 0, true};
+    const LogPlacement placement(m_log, {probe}, m_fallbackHeightCm);
+    const qint64 height = placement.outcomes().constFirst().height;
+    m_height->setText(height > 0 ? QString::fromLatin1(HundredthsText(height)) : QString());
+}
+
+qint64 MissedDayDialog::checked(QLineEdit* field, CheckedNumber (*check)(const QString&), DataErrorKind missing)
+{
+    const QString text = field->text();
+    const CheckedNumber number = check(text);
+    // One that rounds to no hundredth is as good as none.
+    const qint64 hundredths = number.error == DataErrorKind::None ? hundredthsOf(text, number.value) : 0;
+    if (hundredths > 0)
+        return hundredths;
+    const DataErrorKind error = number.error == DataErrorKind::None ? missing : number.error;
+    MessageBox::show(this, DataErrorTexts::kCaption, DataErrorTexts::text(error), MessageBox::Icon::Error);
+    field->setFocus();
+    field->selectAll();
+    return 0;
+}
+
+void MissedDayDialog::OnBnClickedAdd()
+{
+    // In the Add's order: the weight first, then the height.
+    const qint64 weightHundredths = checked(m_weight, CheckWeightText, DataErrorKind::WeightMissing);
+    if (weightHundredths == 0)
+        return;
+    const qint64 heightHundredths = checked(m_height, CheckHeightText, DataErrorKind::HeightMissing);
+    if (heightHundredths == 0)
+        return;
+
+    NewRecord record{m_calendar->selectedDate(), m_time->time(), weightHundredths, heightHundredths, false};
+    const std::optional<double> around = TrendCheck::trendAround(WeightTrend(HistoryPoints(m_log)), record.day);
+    const double kg = double(weightHundredths) / 100;
+    if (around && TrendCheck::isFar(kg, *around)
+        && !MessageBox::ask(this, HistoryWindow::kWeightCheckCaption,
+                            HistoryWindow::farFromTrendQuestion(QString::fromLatin1(HundredthsText(weightHundredths)),
+                                                                *around))) {
+        m_weight->setFocus();
+        m_weight->selectAll();
+        return;
+    }
+
+    const LogPlacement placement(m_log, {record}, m_fallbackHeightCm);
+    const LogPlacement::Outcome& outcome = placement.outcomes().constFirst();
+    if (outcome.logRow >= 0) {
+        if (const std::optional<LogHistory::Record> existing = m_log.record(outcome.logRow)) {
+            if (!MessageBox::ask(this, kReplaceCaption, replaceQuestion(*existing))) {
+                m_calendar->setFocus();
+                return;
+            }
+            record.replacesSameDay = true;
+        }
+    }
+    m_record = record;
+    accept();
+}
+
+QString MissedDayDialog::replaceQuestion(const LogHistory::Record& existing)
+{
+    return QStringLiteral("%1 にはすでに記録があります（%2、%3 kg）。入力した記録で置き換えますか？")
+        .arg(HistoryModel::dateText(existing.date), QString::fromLatin1(existing.time),
+             QString::fromLatin1(existing.weight));
+}

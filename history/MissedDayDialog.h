@@ -1,0 +1,69 @@
+#pragma once
+
+#include "LogHistory.h"
+#include "NewRecord.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QCalendarWidget;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+
+// 「記録を追加…」: a day the main dialog's Add missed, typed in afterwards.
+// The day is picked on a calendar that ends today; the dialog opens on the
+// latest day up to yesterday without a record, at 07:00, with the height the
+// log's rule gives that day and no weight. 追加 checks the entries with the
+// Add's checks and messages, asks about a weight far from the trend as a
+// correction does, and asks before the record of a day that has one is
+// replaced (いいえ the default). Whatever it refuses or is told no, the
+// dialog stays open with what was typed, to be put right or given up.
+class MissedDayDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // log is only read; fallbackHeightCm is the main dialog's height, the
+    // last step of the height rule (0 for none).
+    MissedDayDialog(const LogHistory& log, QDate today, float fallbackHeightCm, QWidget* owner = nullptr);
+
+    // The record to put into the log, once the dialog is accepted.
+    const NewRecord& record() const { return m_record; }
+
+    QCalendarWidget* calendar() const { return m_calendar; }
+    QTimeEdit* timeEdit() const { return m_time; }
+    QLineEdit* heightEdit() const { return m_height; }
+    QLineEdit* weightEdit() const { return m_weight; }
+    QPushButton* addButton() const { return m_add; }
+
+    // The day the dialog opens on: yesterday, or else the latest day before
+    // it that has no record.
+    static QDate firstMissingDay(const LogHistory& log, QDate today);
+
+    void OnBnClickedAdd();
+
+    // The dialog's own texts.
+    static const QString kCaption;
+    static const QString kReplaceCaption;
+    // The question before the record of that day is replaced.
+    static QString replaceQuestion(const LogHistory::Record& existing);
+
+private:
+    // The height the log's rule gives a record of the chosen day and time,
+    // shown until a height is typed.
+    void updateHeight();
+    // The number in field in hundredths, checked by check as the Add checks
+    // it; else 0, once the data error is told in its box and the keyboard is
+    // back on field.
+    qint64 checked(QLineEdit* field, CheckedNumber (*check)(const QString&), DataErrorKind missing);
+
+    const LogHistory& m_log;
+    float m_fallbackHeightCm = 0;
+    QCalendarWidget* m_calendar = nullptr;
+    QTimeEdit* m_time = nullptr;
+    QLineEdit* m_height = nullptr;
+    QLineEdit* m_weight = nullptr;
+    QPushButton* m_add = nullptr;
+    bool m_heightTyped = false;
+    NewRecord m_record;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ConflictBanner;
+class HistoryWindow;
+class QPushButton;
+
+// What brings records from elsewhere into the history window: 「記録を追加…」
+// (and Insert on the table) for a day the Add missed, 「取り込む…」 for another
+// program's export or another log, and, above the table, the copies of the
+// log a sync engine left beside it, each with 「まとめる…」. Whatever is taken
+// in goes through the log's one rule as one change, which 元に戻す takes
+// back; the rows written are then selected.
+class RecordsFromElsewhere : public QObject
+{
+    Q_OBJECT
+public:
+    // Makes the buttons and the banner, for window to lay out.
+    explicit RecordsFromElsewhere(HistoryWindow& window);
+
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* importButton() const { return m_import; }
+    ConflictBanner* banner() const { return m_banner; }
+
+    // Previews path for import as soon as the window is shown (brelvik --import).
+    void importWhenShown(const QString& path);
+    // Looks again for conflict copies beside the log.
+    void findCopies();
+
+    // Event handlers, each run under the event guard.
+    void OnBnClickedAddRecord();
+    void OnBnClickedImport();
+    // Reads path, asks what its rows cannot tell, shows the preview and, on
+    // 「取り込む」, writes. A conflict copy of the log is then offered to the trash.
+    void importFile(const QString& path);
+
+    // The texts of its questions and messages.
+    static const QString kOpenCaption;
+    static const QStringList kOpenFilters;
+    static const QString kDateOrderCaption;
+    static const QString kDateOrderQuestion;
+    static const QStringList kDateOrders;
+    static const QString kTrashCaption;
+    // A file that cannot be read as a whole: what the reader says, and that
+    // nothing was taken in.
+    static QString unreadableText(const QString& file, const QString& cause);
+    static QString trashQuestion(const QString& copy);
+    static QString trashFailedText(const QString& copy);
+
+signals:
+    // The banner's buttons came or went: the window's keyboard order follows.
+    void copiesChanged();
+
+private:
+    bool isCopyBesideLog(const QString& path) const;
+    void offerTrash(const QString& path);
+
+    HistoryWindow& m_window;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_import = nullptr;
+    ConflictBanner* m_banner = nullptr;
+};
