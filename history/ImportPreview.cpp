@@ -89,7 +89,7 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const LogHistory& log, QWid
     connect(m_import, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     updateCounts();
-    resize(780, 560);
+    resize(900, 560);
     m_table->setFocus();
 }
 

@@ -144,12 +144,12 @@ QString ImportPreviewModel::outcomeText(const ImportPlan::Entry& entry, bool rep
     case Status::Added:
         return QStringLiteral("追加");
     case Status::InLog:
-        return QStringLiteral("記録のまま（同じ内容の記録があります）");
+        return QStringLiteral("記録のまま（同じ内容）");
     case Status::InLogDiffers:
-        return replacing ? QStringLiteral("置き換え（内容の異なる記録があります）")
-                         : QStringLiteral("記録のまま（内容の異なる記録があります）");
+        return replacing ? QStringLiteral("置き換え（内容が異なる）")
+                         : QStringLiteral("記録のまま（内容が異なる）");
     case Status::SecondReading:
-        return QStringLiteral("同じ日の2回目以降（その日の最初の記録を使います）");
+        return QStringLiteral("同じ日の2回目以降（最初の記録を使用）");
     case Status::Refused:
         return QStringLiteral("取り込めません：%1").arg(entry.reasonText());
     }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,6 +25,8 @@ private slots:
     void refusesUnknownOption_data();
     void refusesUnknownOption();
     void fileSizeLimitEndsNothing();
+    void importFile_data();
+    void importFile();
 
 private:
     static QProcessEnvironment withoutDisplay();
@@ -61,6 +64,8 @@ void TestCommandLine::answers()
     QVERIFY(answer);
     QCOMPARE(answer->exitCode, exitCode);
     QVERIFY2(answer->out.startsWith(outStart), qPrintable(answer->out));
+    if (!outStart.isEmpty() && outStart.startsWith(u"Usage"_qs))
+        QVERIFY2(answer->out.contains(u"--import <file>"_qs), qPrintable(answer->out));
     QVERIFY2(answer->err.startsWith(errStart), qPrintable(answer->err));
     QCOMPARE(answer->out.isEmpty(), outStart.isEmpty());
     QCOMPARE(answer->err.isEmpty(), errStart.isEmpty());
@@ -74,6 +79,9 @@ void TestCommandLine::startsWindowOtherwise_data()
     // Before Qt has taken its own options; -reverse must not read as -v.
     QTest::newRow("Qt's options, before Qt") << QStringList{"brelvik", "-reverse", "-stylesheet", "a.qss"} << false;
     QTest::newRow("unknown option, before Qt") << QStringList{"brelvik", "--bogus"} << false;
+    QTest::newRow("a file to import") << QStringList{"brelvik", "--import", "weights.csv"} << true;
+    // A desktop entry's "--import %f" started without a file.
+    QTest::newRow("--import without a file") << QStringList{"brelvik", "--import"} << true;
 }
 
 void TestCommandLine::startsWindowOtherwise()
@@ -168,6 +176,29 @@ void TestCommandLine::fileSizeLimitEndsNothing()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QFileInfo(out).size(), 0);
+}
+
+void TestCommandLine::importFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    const QString here = QDir::currentPath();
+    QTest::newRow("none") << QStringList{"brelvik"} << QString();
+    QTest::newRow("relative: from the working folder")
+        << QStringList{"brelvik", "--import", "sub/weights.csv"} << here + u"/sub/weights.csv"_qs;
+    QTest::newRow("absolute") << QStringList{"brelvik", "--import", "/data/export.zip"} << u"/data/export.zip"_qs;
+    QTest::newRow("with =") << QStringList{"brelvik", "--import=/data/export.xml"} << u"/data/export.xml"_qs;
+    QTest::newRow("one dash, as Qt's own options") << QStringList{"brelvik", "-import", "/data/a.tsv"}
+                                                   << u"/data/a.tsv"_qs;
+    QTest::newRow("bare, from a desktop entry without a file") << QStringList{"brelvik", "--import"} << QString();
+    QTest::newRow("empty") << QStringList{"brelvik", "--import="} << QString();
+}
+
+void TestCommandLine::importFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QCOMPARE(CommandLine::importFile(arguments), file);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

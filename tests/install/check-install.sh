@@ -41,6 +41,17 @@ where=$(HOME="$root/other" XDG_DATA_HOME="$root/home/.local/share" "$root/launch
 [ "$where" = "$root/home/.local/share/brelvik" ] || { echo "XDG_DATA_HOME not followed: $where"; exit 1; }
 [ "$(cat "$where/brelvik.csv")" = "$(printf ',1,2011_10_15,07:05,170,60,20.761\r')" ] || { echo "existing log changed"; exit 1; }
 
+# The file to import goes on as an absolute path, named from where the
+# command was started, since the program starts in the data folder.
+sed 's|^exec .*|printf "%s\\n" "$@"; exit|' "$root/dest/usr/bin/brelvik" > "$root/arguments"
+chmod +x "$root/arguments"
+mkdir -p "$root/start/sub"
+passed=$(cd "$root/start" && HOME="$root/home" XDG_DATA_HOME= "$root/arguments" \
+    --import "sub/a b.csv" -import=x.csv --import=/abs/y.csv --import '' -- --import z.csv)
+expected=$(printf '%s\n' --import "$root/start/sub/a b.csv" "-import=$root/start/x.csv" --import=/abs/y.csv \
+    --import '' -- --import z.csv)
+[ "$passed" = "$expected" ] || { printf 'the launcher passed on:\n%s\n' "$passed"; exit 1; }
+
 # Answered on the terminal, in each spelling the program takes: the answer
 # comes, and neither home nor XDG_DATA_HOME gets anything.
 for option in --help -h -help --help=x --version -v -version --v; do
