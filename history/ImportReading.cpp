@@ -61,7 +61,7 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     }
     if (worker.joinable()) {
         QProgressDialog progress(kLabel, kCancel, 0, kSteps, owner);
-        progress.setWindowTitle(QStringLiteral("記録の取り込み"));
+        progress.setWindowTitle(QStringLiteral("記録の読み込み"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(kShowAfterMs);
         progress.setAutoReset(false);

@@ -74,9 +74,9 @@ MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallb
     auto* buttons = new QDialogButtonBox(this);
     m_add = buttons->addButton(QStringLiteral("追加"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    // Enter in a field adds, as it does in the main dialog once a weight is typed.
+    // Enter in a field adds, as it does in the main dialog once a weight is
+    // typed; on キャンセル, which then stands in as the default, it gives up.
     m_add->setDefault(true);
-    cancel->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     const auto row = [&](const QString& label, QWidget* field) {

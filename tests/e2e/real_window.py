@@ -9,6 +9,10 @@ record, the second (a day later) appends the next number, pressing Return in
 the weight field instead of the add button, which adds and leaves the window
 open, the third (the same day) replaces that record keeping its number. The fourth opens the history
 with 修正 and corrects the day before's weight there, all from the keyboard.
+The fifth, two days on, adds the missed day before in the history with the
+keyboard alone (Insert, the weight, Return), then takes in a CSV with
+取り込む…, its path typed into Qt's own file dialog, and 取り込む in the
+preview; the log is compared byte for byte after each.
 A fifth run, in a folder of its own, adds to a log of 100 kB under a file size
 limit of 64 kB (ulimit -f 64): the program must tell the failure in a box and
 go on, with the log and its folder as they were. A last start without a
@@ -42,6 +46,9 @@ import time
 SKIP = 77
 TITLE = "brelvik\u3000Ver1.00"
 HISTORY_TITLE = "記録の修正"
+ADD_TITLE = "記録の追加"
+OPEN_TITLE = "取り込むファイルの選択"
+PREVIEW_TITLE = "記録の取り込み"
 # Every wait comes out of this budget, so that the test ends on its own well
 # before CTest would kill it and leave Xvfb behind.
 BUDGET_S = 40.0
@@ -89,6 +96,24 @@ RUNS = [
         "weight": "60.4",
         "log": OLD_LOG + b",2,2011_10_15,07:05,170,60.4,20.900\r\n"
         + b",3,2011_10_16,21:40,170,59.8,20.692\r\n",
+    },
+    {
+        # The 17th was missed: it opens on it, at 07:00, with the height of
+        # the record before, 170; 59.6/1.7^2 = 20.623. The CSV's two days
+        # come before every record: placed first, at 07:00 where the file
+        # gives no time, with the height of the nearest record, 171
+        # (61.5/1.71^2 = 21.032, 61.2/1.71^2 = 20.930), and all renumbered.
+        "name": "history: a missed day added and a CSV taken in, from the keyboard",
+        "time": "2011-10-18 08:00:00",
+        "elsewhere": True,
+        "height": None,
+        "weight": "59.6",
+        "csv": "日付,体重\r\n2011/10/12,61.5\r\n2011/10/13 07:20,61.2\r\n".encode(),
+        "added": OLD_LOG + b",2,2011_10_15,07:05,170,60.4,20.900\r\n"
+        + b",3,2011_10_16,21:40,170,59.8,20.692\r\n,4,2011_10_17,07:00,170,59.6,20.623\r\n",
+        "log": b",1,2011_10_12,07:00,171,61.5,21.032\r\n,2,2011_10_13,07:20,171,61.2,20.930\r\n"
+        + b",3,2011_10_14,06:58,171,61.0,20.861\r\n,4,2011_10_15,07:05,170,60.4,20.900\r\n"
+        + b",5,2011_10_16,21:40,170,59.8,20.692\r\n,6,2011_10_17,07:00,170,59.6,20.623\r\n",
     },
 ]
 
@@ -255,6 +280,52 @@ def correct_in_history(env, program, keys, weight):
     wait_until_closed(env, HISTORY_TITLE)
 
 
+def focus_window(env, program, title):
+    """Waits for the window named title and gives it the keyboard."""
+    window = wait_for_window(env, program, title)
+    # No window manager gives a new window the focus: take it.
+    xdotool(env, "windowfocus", "--sync", window)
+    return window
+
+
+def take_in_from_elsewhere(env, program, keys, run, folder, workdir):
+    """In the history: Insert adds the missed day with the weight typed, then
+    取り込む… takes in the run's CSV, its path typed into the file dialog."""
+    xdotool(env, *keys, *["Tab"] * TABS_TO_FIX, "Return")
+    focus_window(env, program, HISTORY_TITLE)
+    # The table has the keyboard; the dialog opens on the missed day, with
+    # the height the log gives it, and the weight field ready.
+    xdotool(env, *keys, "Insert")
+    focus_window(env, program, ADD_TITLE)
+    xdotool(env, "type", "--delay", KEY_DELAY_MS, run["weight"])
+    xdotool(env, *keys, "Return")
+    wait_until_closed(env, ADD_TITLE)
+    wait_for_log(folder, run["added"])
+
+    csv = os.path.join(workdir, "weights.csv")
+    with open(csv, "wb") as f:
+        f.write(run["csv"])
+    history = focus_window(env, program, HISTORY_TITLE)
+    # From the table: 削除, 元に戻す (there is a change to take back now),
+    # 記録を追加…, then 取り込む….
+    xdotool(env, *keys, *["Tab"] * 4, "Return")
+    focus_window(env, program, OPEN_TITLE)
+    # Qt's own file dialog starts in its file name field.
+    xdotool(env, "type", "--delay", KEY_DELAY_MS, csv)
+    xdotool(env, *keys, "Return")
+    wait_until_closed(env, OPEN_TITLE)
+    focus_window(env, program, PREVIEW_TITLE)
+    # From the table past the option, off as it starts, to 取り込む.
+    xdotool(env, *keys, "Tab", "Tab", "Return")
+    wait_until_closed(env, PREVIEW_TITLE)
+    others = [name for name in visible_windows(env) if name not in (TITLE, HISTORY_TITLE)]
+    if others:
+        raise Failure("a box came up over the history: %r" % others)
+    xdotool(env, "windowfocus", "--sync", history)
+    xdotool(env, *keys, "Escape")
+    wait_until_closed(env, HISTORY_TITLE)
+
+
 def wait_for_log(folder, expected):
     path = os.path.join(folder, "brelvik.csv")
     end = time.monotonic() + remaining(EXIT_WAIT_S)
@@ -312,6 +383,9 @@ def run_once(run, folder, program_path, env, workdir):
         if run.get("fix"):
             correct_in_history(env, program, keys, run["weight"])
             # Without a window manager the focus does not come back by itself.
+            xdotool(env, "windowfocus", "--sync", window)
+        elif run.get("elsewhere"):
+            take_in_from_elsewhere(env, program, keys, run, folder, workdir)
             xdotool(env, "windowfocus", "--sync", window)
         else:
             add(env, program, keys, run, folder)
@@ -522,6 +596,8 @@ def main():
 
             env = dict(os.environ)
             env.pop("QT_QPA_PLATFORM", None)
+            # Qt's own file dialog, whatever desktop the test runs from.
+            env.pop("QT_QPA_PLATFORMTHEME", None)
             env.pop("WAYLAND_DISPLAY", None)
             env.update(private_home(workdir))
             env.update({

@@ -208,7 +208,9 @@ void TestImportPreview::importWritesOnceAndUndoTakesBack()
     const QString path = writeFile(QStringLiteral("weights.csv"), kTable);
     QVERIFY(preview(path, [&](ImportPreview& preview) {
         preview.replaceOption()->setChecked(replace);
-        QTest::mouseClick(preview.importButton(), Qt::LeftButton);
+        // Enter on the button presses it, as Space and the mouse do.
+        preview.importButton()->setFocus();
+        QTest::keyClick(preview.importButton(), Qt::Key_Return);
     }));
     QVERIFY(m_boxes->shown.isEmpty());
     QCOMPARE(m_folder->logBytes(), log);

@@ -49,6 +49,7 @@ private slots:
     void askedBeforeWriting_data();
     void askedBeforeWriting();
     void insertKeyOpensIt();
+    void enterPressesTheFocusedButton();
 
 private:
     HistoryWindow& open(const QByteArray& log);
@@ -292,6 +293,27 @@ void TestMissedDayDialog::insertKeyOpensIt()
     });
     QTest::keyClick(window.table(), Qt::Key_Insert);
     QVERIFY(seen.seen());
+    QCOMPARE(m_folder->logBytes(), k13 + k15);
+}
+
+void TestMissedDayDialog::enterPressesTheFocusedButton()
+{
+    HistoryWindow& window = open(k13 + k15);
+    QPushButton* add = window.elsewhere()->addButton();
+    add->setFocus();
+    bool cancelled = false;
+    NextModal<MissedDayDialog> giveUp([&](MissedDayDialog& dialog) {
+        dialog.weightEdit()->setText(QStringLiteral("60.5"));
+        // On キャンセル, Enter gives up, though 追加 is the default.
+        auto* cancel = dialog.findChildren<QPushButton*>().constLast();
+        QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        cancelled = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+    });
+    QTest::keyClick(add, Qt::Key_Return);
+    QVERIFY(giveUp.seen());
+    QVERIFY(cancelled);
     QCOMPARE(m_folder->logBytes(), k13 + k15);
 }
 
