@@ -100,8 +100,9 @@ MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallb
 
     connect(m_add, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedAdd(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { updateHeight(); });
-    connect(m_time, &QTimeEdit::timeChanged, this, [this] { updateHeight(); });
+    const auto heightFollows = [this] { EventGuard::run(this, [this] { updateHeight(); }); };
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, heightFollows);
+    connect(m_time, &QTimeEdit::timeChanged, this, heightFollows);
     connect(m_height, &QLineEdit::textEdited, this, [this] { m_heightTyped = true; });
     updateHeight();
     // Only the weight is normally left to type.

@@ -13,7 +13,7 @@ The fifth, two days on, adds the missed day before in the history with the
 keyboard alone (Insert, the weight, Return), then takes in a CSV with
 取り込む…, its path typed into Qt's own file dialog, and 取り込む in the
 preview; the log is compared byte for byte after each.
-A fifth run, in a folder of its own, adds to a log of 100 kB under a file size
+A sixth run, in a folder of its own, adds to a log of 100 kB under a file size
 limit of 64 kB (ulimit -f 64): the program must tell the failure in a box and
 go on, with the log and its folder as they were. A last start without a
 promotion server reads what the program has mapped: neither libcurl nor the

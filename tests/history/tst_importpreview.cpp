@@ -72,6 +72,7 @@ private slots:
     void importWritesOnceAndUndoTakesBack();
     void cancelWritesNothing();
     void anotherLogShowsBothValues();
+    void healthExportPreviewed();
     void unreadableFileTold_data();
     void unreadableFileTold();
     void ambiguousDatesAsked_data();
@@ -254,6 +255,30 @@ void TestImportPreview::anotherLogShowsBothValues()
         QCOMPARE(preview.model()->index(2, ImportPreviewModel::InLogColumn).data().toString(),
                  u"06:58　60 kg　170 cm"_qs);
         QVERIFY(preview.findChild<QLabel*>()->text().contains(u"brelvik の記録ファイル"_qs));
+    }));
+}
+
+void TestImportPreview::healthExportPreviewed()
+{
+    Clock::setFixed(QDateTime(QDate(2024, 2, 1), QTime(8, 0)));
+    open(kLog);
+    QFile fixture(QDir(QStringLiteral(BRELVIK_IMPORT_FIXTURES)).filePath(QStringLiteral("export.xml")));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QString path = writeFile(QStringLiteral("export.xml"), fixture.readAll());
+    QVERIFY(preview(path, [&](ImportPreview& preview) {
+        QVERIFY(preview.findChild<QLabel*>()->text().contains(u"ヘルスケアの書き出し、export.xml"_qs));
+        QStringList rows;
+        for (int row = 0; row < preview.model()->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = ImportPreviewModel::DateColumn; column < ImportPreviewModel::ColumnCount; ++column)
+                cells << preview.model()->index(row, column).data().toString();
+            rows << cells.join(u'|');
+        }
+        // Pounds in kilograms, the height of the day from the export's own
+        // Height records (feet here), the second reading of the 31st left out.
+        QCOMPARE(rows, (QStringList{u"2024/01/29|07:10|70.4|170||追加"_qs, u"2024/01/30|07:05|70.22|170.69||追加"_qs,
+                                    u"2024/01/31|06:50|70.2|170.69||追加"_qs,
+                                    u"2024/01/31|20:00|71|||同じ日の2回目以降（最初の記録を使用）"_qs}));
     }));
 }
 
