@@ -289,7 +289,7 @@ void TestMissedDayDialog::insertKeyOpensIt()
     QCOMPARE(QApplication::focusWidget(), window.table());
     NextModal<MissedDayDialog> seen([](MissedDayDialog& dialog) {
         // The weight is what is left to type.
-        QCOMPARE(QApplication::focusWidget(), dialog.weightEdit());
+        QCOMPARE(dialog.focusWidget(), dialog.weightEdit());
     });
     QTest::keyClick(window.table(), Qt::Key_Insert);
     QVERIFY(seen.seen());
