@@ -1,7 +1,10 @@
 #include "Hundredths.h"
 
+#include "DecimalDigits.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -103,15 +106,22 @@ std::optional<qint64> DecimalHundredths(QByteArrayView text, UnitFactor unit)
 
 QByteArray HundredthsText(qint64 hundredths)
 {
-    const bool negative = hundredths < 0;
-    const quint64 magnitude = negative ? 0 - quint64(hundredths) : quint64(hundredths);
-    QByteArray text = QByteArray::number(magnitude / 100);
-    const int cents = int(magnitude % 100);
+    char text[kMostHundredthsChars];
+    return QByteArray(text, WriteHundredths(text, hundredths) - text);
+}
+
+char* WriteHundredths(char* to, qint64 hundredths)
+{
+    const quint64 magnitude = hundredths < 0 ? 0 - quint64(hundredths) : quint64(hundredths);
+    if (hundredths < 0)
+        *to++ = '-';
+    to = DecimalDigits::write(to, magnitude / 100);
+    const unsigned cents = unsigned(magnitude % 100);
     if (cents != 0) {
-        text += '.';
-        text += char('0' + cents / 10);
+        *to++ = '.';
+        *to++ = char('0' + cents / 10);
         if (cents % 10 != 0)
-            text += char('0' + cents % 10);
+            *to++ = char('0' + cents % 10);
     }
-    return negative ? '-' + text : text;
+    return to;
 }

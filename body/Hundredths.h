@@ -34,3 +34,6 @@ std::optional<qint64> DecimalHundredths(QByteArrayView text, UnitFactor unit = k
 // At most two decimals and no trailing zeros: 7035 is "70.35", 7030 "70.3",
 // 7000 "70". The full stop is the decimal point.
 QByteArray HundredthsText(qint64 hundredths);
+// The same written at to, which has room for kMostHundredthsChars; gives the end.
+inline constexpr int kMostHundredthsChars = 24;
+char* WriteHundredths(char* to, qint64 hundredths);

@@ -91,10 +91,38 @@ double ReadNumber(const QString& text)
     return scan.end == scan.begin ? 0.0 : convert(text, scan);
 }
 
+std::optional<double> PlainDecimal(QByteArrayView text)
+{
+    constexpr int kMostDigits = 15;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qint64 digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++count > kMostDigits)
+                return std::nullopt;
+            digits = digits * 10 + (c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    // Both numbers are exact in a double, so the one division rounds
+    // correctly, as strtod does.
+    return double(digits) / kPowers[decimals];
+}
+
 float ToSingle(double value)
 {
-    // Half a unit in the last place above FLT_MAX is where rounding reaches infinity.
-    static const double limit = double(FLT_MAX) + std::ldexp(1.0, 103);
+    // Half a unit in the last place above FLT_MAX is where rounding reaches
+    // infinity: 2^128 - 2^103 + 2^103.
+    constexpr double limit = double(FLT_MAX) + 0x1p103;
     if (std::isnan(value))
         return NAN;
     if (std::fabs(value) >= limit)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // How a typed height or weight reads as a number. Only decimal forms count
 // (sign, digits with an optional point, optional exponent): "inf", "nan" and
@@ -18,6 +21,11 @@ int CheckNumber(const QString& text);
 
 // The value read from the front of text, 0 when no number starts it.
 double ReadNumber(const QString& text);
+
+// The value of a text that is only digits with at most one full stop among
+// or before them and at most 15 digits, as ReadNumber gives it, without the
+// work of the general reading; none for any other text.
+std::optional<double> PlainDecimal(QByteArrayView text);
 
 // value rounded to single precision; a value beyond the float range becomes
 // an infinity of its sign instead of undefined behaviour.

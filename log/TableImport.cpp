@@ -38,37 +38,61 @@ bool isAscii(QByteArrayView text)
     return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
-// The fields of a line, quotes taken off, split no further than count fields.
-QList<QByteArray> splitQuoted(QByteArrayView line, char separator, int count = kMostColumns)
+// The fields of line, split no further than count cells, quotes taken off:
+// views into line, or into escaped for a field with "" in it. Gives the
+// number of cells.
+int splitFields(QByteArrayView line, char separator, QByteArrayView* cells, int count, QList<QByteArray>& escaped)
 {
-    QList<QByteArray> fields;
-    QByteArray field;
-    bool quoted = false;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inQuotes) {
-            if (c != '"')
-                field += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"')
-                field += line[++i];
-            else
-                inQuotes = false;
-        } else if (c == separator) {
-            fields.append(quoted ? field : trimmed(field).toByteArray());
-            if (fields.size() >= count)
-                return fields;
-            field.clear();
-            quoted = false;
-        } else if (c == '"' && trimmed(field).isEmpty() && !quoted) {
-            field.clear();
-            quoted = inQuotes = true;
+    escaped.clear();
+    int n = 0;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    const auto find = [end](const char* from, char c) {
+        return static_cast<const char*>(std::memchr(from, c, size_t(end - from)));
+    };
+    while (n < count) {
+        const char* start = at;
+        while (start < end && isBlank(*start) && *start != separator)
+            ++start;
+        const char* rest = at; // where the separator is looked for
+        if (start < end && *start == '"') {
+            const char* from = start + 1;
+            QByteArray* made = nullptr;
+            QByteArrayView field;
+            for (const char* q = from;;) {
+                const char* close = find(q, '"');
+                if (close && close + 1 < end && close[1] == '"') {
+                    if (!made)
+                        made = &escaped.emplace_back();
+                    made->append(from, close + 1 - from);
+                    q = from = close + 2;
+                    continue;
+                }
+                const char* fieldEnd = close ? close : end;
+                if (made) {
+                    made->append(from, fieldEnd - from);
+                    field = *made;
+                } else {
+                    field = QByteArrayView(from, fieldEnd - from);
+                }
+                rest = close ? close + 1 : end;
+                break;
+            }
+            cells[n++] = field;
         } else {
-            field += c;
+            const char* next = find(at, separator);
+            cells[n++] = trimmed(QByteArrayView(at, (next ? next : end) - at));
+            if (!next)
+                return n;
+            at = next + 1;
+            continue;
         }
+        const char* next = find(rest, separator);
+        if (!next)
+            return n;
+        at = next + 1;
     }
-    fields.append(quoted ? field : trimmed(field).toByteArray());
-    return fields;
+    return n;
 }
 
 // Whether a quote opened in text is still open at its end.
@@ -215,10 +239,13 @@ struct Header {
 std::optional<Header> headerOf(QByteArrayView line, std::optional<char> declared, QStringList* most = nullptr)
 {
     const QByteArray separators = declared ? QByteArray(1, *declared) : QByteArrayLiteral("\t;,");
+    QByteArrayView cells[kMostColumns];
+    QList<QByteArray> escaped;
     for (const char separator : separators) {
         QStringList names;
-        for (const QByteArray& field : splitQuoted(line, separator))
-            names << decoded(field).trimmed();
+        const int count = splitFields(line, separator, cells, kMostColumns, escaped);
+        for (int i = 0; i < count; ++i)
+            names << decoded(cells[i]).trimmed();
         const TableColumns columns = TableColumns::find(names);
         if (columns.complete())
             return Header{separator, columns};
@@ -262,12 +289,9 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
     QByteArrayView cells[kMostColumns];
     int needed = 0;
 
-    const auto quotedRow = [&](QByteArrayView record, quint32 number) {
-        const QList<QByteArray> fields = splitQuoted(record, header->separator, needed);
-        const int count = int(fields.size());
-        for (int i = 0; i < count; ++i)
-            cells[i] = fields[i];
-        reader->row(number, cells, count);
+    QList<QByteArray> escaped;
+    const auto row = [&](QByteArrayView record, quint32 number) {
+        reader->row(number, cells, splitFields(record, header->separator, cells, needed, escaped));
     };
 
     file.forEachLine([&](QByteArrayView line, quint32 number, bool cut) {
@@ -292,7 +316,7 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
             pending += line;
             if (quoteOpen(pending) && !cut && pending.size() < SourceFile::kLongestLine)
                 return true;
-            quotedRow(pending, pendingLine);
+            row(pending, pendingLine);
             pending.clear();
             return true;
         }
@@ -304,32 +328,16 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
         }
         if (line.isEmpty() || onlyBlanksAnd(line, header->separator))
             return true;
-        if (std::memchr(line.data(), '"', size_t(line.size()))) {
-            if (quoteOpen(line)) {
-                pending = line.toByteArray();
-                pendingLine = number;
-                return true;
-            }
-            quotedRow(line, number);
+        if (std::memchr(line.data(), '"', size_t(line.size())) && quoteOpen(line)) {
+            pending = line.toByteArray();
+            pendingLine = number;
             return true;
         }
-        // The common row: no quotes, split in place.
-        int count = 0;
-        const char* at = line.data();
-        const char* const end = at + line.size();
-        while (count < needed) {
-            const auto* next = static_cast<const char*>(std::memchr(at, header->separator, size_t(end - at)));
-            const char* fieldEnd = next ? next : end;
-            cells[count++] = trimmed(QByteArrayView(at, fieldEnd - at));
-            if (!next)
-                break;
-            at = next + 1;
-        }
-        reader->row(number, cells, count);
+        row(line, number);
         return true;
     });
     if (!pending.isEmpty())
-        quotedRow(pending, pendingLine);
+        row(pending, pendingLine);
     if (!header)
         throw ImportError::empty(file.path());
 }

@@ -170,6 +170,9 @@ void TestImport::files_data()
     QTest::newRow("openScale") << fixture("openscale.csv") << Source::Table << Order::NotNeeded
                                << QStringList{"L2 2024-01-29 07:31 70.4 170 added", "L3 2024-01-30 07:12 70.25 170 added",
                                               "L4 2024-01-30 21:40 71 0 second", "L5 2024-01-31 06:58 70 170 added"};
+    QTest::newRow("quotes in quotes, a field over two lines")
+        << fixture("quoted.csv") << Source::Table << Order::NotNeeded
+        << QStringList{"L2 2024-01-30 --:-- 70.1 170 added", "L3 2024-01-31 --:-- 70 170 added"};
     // Newest first, CR LF, a blank line, a unit in the header.
     QTest::newRow("a scale service") << fixture("withings.csv") << Source::Table << Order::NotNeeded
                                      << QStringList{"L2 2024-01-31 07:10 70.25 170 added",
