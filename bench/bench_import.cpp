@@ -161,7 +161,6 @@ void BM_ImportWrite(benchmark::State& state)
 // The file an import of 36,500 records makes of the log, copied and flushed.
 void BM_ImportResultCopyAndFsync(benchmark::State& state)
 {
-    const QByteArray from = QFile::encodeName(importTarget());
     {
         // The imported log, once, should the import not have run first.
         QFile source(BenchLogs::logOf(kLogRecords));
@@ -172,23 +171,24 @@ void BM_ImportResultCopyAndFsync(benchmark::State& state)
         history.read();
         history.put(importedRecords(), 170);
     }
-    const QByteArray to = QFile::encodeName(BenchLogs::folder().filePath(QStringLiteral("copy.csv")));
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (auto _ : state) {
-        const int in = ::open(from.constData(), O_RDONLY);
-        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0)
-            std::abort();
-        for (ssize_t n; (n = ::read(in, buffer.data(), size_t(buffer.size()))) > 0;) {
-            if (::write(out, buffer.constData(), size_t(n)) != n)
-                std::abort();
-        }
-        if (::fsync(out) != 0)
-            std::abort();
-        ::close(out);
-        ::close(in);
-    }
-    state.counters["bytes"] = double(QFile(QString::fromLocal8Bit(from)).size());
+    const QString to = BenchLogs::folder().filePath(QStringLiteral("copy.csv"));
+    for (auto _ : state)
+        BenchLogs::copyAndFsync(importTarget(), to);
+    state.counters["bytes"] = double(QFile(importTarget()).size());
+}
+
+// One record of the imported log corrected: what the lock, the check that
+// no other copy wrote meanwhile and the replacing write (flushed, renamed,
+// its folder flushed) cost on a file of this size, whatever the change.
+void BM_ImportResultCorrect(benchmark::State& state)
+{
+    LogHistory history(importTarget());
+    history.read();
+    const qsizetype row = history.rowCount() - 2;
+    bool other = false;
+    for (auto _ : state)
+        BenchLogs::correctByTurns(history, row, other);
+    state.counters["bytes"] = double(QFile(importTarget()).size());
 }
 
 // An export of some years of a phone and a watch: mostly steps, heart rate
@@ -322,23 +322,8 @@ BENCHMARK(BM_CsvReadAndMemchr)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmar
 BENCHMARK(BM_CsvPreview)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportResultCopyAndFsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportResultCorrect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlBarePass)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XmlImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
-
-namespace {
-void BM_TmpCorrectResult(benchmark::State& state)
-{
-    LogHistory history(importTarget());
-    history.read();
-    const qsizetype row = history.rowCount() - 2;
-    bool other = false;
-    for (auto _ : state) {
-        other = !other;
-        if (history.correct(row, LogHistory::Field::Weight, other ? QStringLiteral("60.1") : QStringLiteral("60.2")) != DataErrorKind::None)
-            std::abort();
-    }
-}
-}
-BENCHMARK(BM_TmpCorrectResult)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,35 @@ inline constexpr qint64 kHugeHundredths = 1'000'000'000'000'000;
 // Nothing else, not even a blank. None when text is no such number.
 std::optional<qint64> DecimalHundredths(QByteArrayView text, UnitFactor unit = kSameUnit);
 
+// DecimalHundredths of the text most weights and heights are, in the unit a
+// record stores: up to twelve digits and separators, at most two decimals.
+// False for any other text, which DecimalHundredths then reads. Inline, as
+// files of millions of rows read two such numbers a row.
+inline bool PlainHundredths(QByteArrayView text, qint64& hundredths)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 12)
+        return false;
+    qint64 value = 0;
+    int decimals = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            decimals += decimals >= 0 ? 1 : 0;
+        } else if ((c == '.' || c == ',') && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    // A separator alone is no number.
+    if (decimals > 2 || (decimals == 0 && n == 1))
+        return false;
+    hundredths = decimals <= 0 ? value * 100 : decimals == 1 ? value * 10 : value;
+    return true;
+}
+
 // At most two decimals and no trailing zeros: 7035 is "70.35", 7030 "70.3",
 // 7000 "70". The full stop is the decimal point.
 QByteArray HundredthsText(qint64 hundredths);
