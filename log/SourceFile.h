@@ -42,8 +42,9 @@ public:
     // Calls visit(bytes, number, cut) for the file in blocks of whole lines
     // (the last may lack its line end), number being that of the block's first
     // line, until it returns -1; otherwise it gives the number of lines it
-    // saw. A line longer than kLongestLine comes alone, cut to it, with cut
-    // set. The bytes are valid during the call only.
+    // saw. A line that does not fit a block comes alone, cut to kLongestLine,
+    // with cut set; a shorter one that is still longer than that is the
+    // visitor's to refuse. The bytes are valid during the call only.
     template<class Visit>
     void forEachBlock(Visit&& visit);
 
@@ -159,7 +160,8 @@ void SourceFile::forEachLine(Line&& line)
             const char* text = lineEnd;
             if (text > at && text[-1] == '\r')
                 --text;
-            if (!line(QByteArrayView(at, text - at), number + quint32(lines), false))
+            const bool cut = text - at > kLongestLine;
+            if (!line(QByteArrayView(at, cut ? kLongestLine : text - at), number + quint32(lines), cut))
                 return -1;
             at = lineEnd + 1;
         }

@@ -364,6 +364,10 @@ qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
         }
         if (line.isEmpty())
             continue;
+        if (line.size() > SourceFile::kLongestLine) {
+            tooLong(line, lineNumber);
+            continue;
+        }
         const LineKind kind = kindOf(line);
         if (kind.quoted && quoteOpen(line)) {
             if (!alone)
