@@ -154,12 +154,13 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     const char* at = line.data();
     const char* const end = at + line.size();
     for (int i = 0; i < kRecordFields; ++i) {
-        const auto* comma = static_cast<const char*>(std::memchr(at, ',', size_t(end - at)));
+        const auto* comma = at < end ? static_cast<const char*>(std::memchr(at, ',', size_t(end - at))) : nullptr;
         const bool last = i == kRecordFields - 1;
         if (last != !comma)
             return std::nullopt;
         fields[i] = QByteArrayView(at, (last ? end : comma) - at);
-        at = comma + 1;
+        if (comma)
+            at = comma + 1;
     }
     Record r;
     r.sequence = fields[1];
