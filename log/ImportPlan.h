@@ -18,14 +18,16 @@
 // Everything found in a file chosen for import, and what taking it into the
 // log would do with each row: what a preview shows, and what 「取り込む」
 // writes. Made by ImportSource::read(); a plain value, so it may be made on
-// a worker thread and handed to the window.
+// a worker thread and handed to the window, which then alone uses it.
 //
 // A window drives it like this:
 //   1. ImportSource::read(path, options) gives the plan (or an ImportError).
 //   2. If dateOrder() is Ambiguous, ask whether 03/04/2024 means 3 April or
 //      March 4, and setDateOrder() the answer.
 //   3. compare(history, mainDialogHeight) against the log as it is now.
-//   4. Show rowCount() rows with entry(i), counts(replace) and the span.
+//   4. Show rowCount() rows with entry(i), counts() and firstDate() to
+//      lastDate(); with 「同じ日は取り込んだ記録で置き換える」 the InLogDiffers
+//      rows are the ones replaced.
 //   5. On 「取り込む」, apply(history, replace, mainDialogHeight): one change,
 //      taken back by LogHistory::undo(). On 「キャンセル」, drop the plan.
 // The rule for putting records into the log is LogPlacement's; apply() runs
@@ -47,7 +49,7 @@ public:
         InLog,         // the day is in the log with the same values: nothing to do
         InLogDiffers,  // the day is in the log with other values: kept, or replaced when asked
         SecondReading, // another reading of a day of the file: the first of that day counts
-        Refused,       // cannot be taken; reason() says why
+        Refused,       // cannot be taken; Entry::reason says why
     };
 
     enum class Reason : quint8 {
