@@ -38,7 +38,7 @@ ImportOptions benchOptions()
 {
     ImportOptions options;
     options.today = QDate(2100, 1, 1);
-    options.zone = QTimeZone("Asia/Tokyo");
+    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
     return options;
 }
 

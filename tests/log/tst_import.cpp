@@ -137,7 +137,7 @@ ImportOptions TestImport::options() const
 {
     ImportOptions options;
     options.today = kToday;
-    options.zone = QTimeZone("Asia/Tokyo");
+    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
     return options;
 }
 
