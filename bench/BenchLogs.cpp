@@ -7,6 +7,9 @@
 #include <QFile>
 
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <utility>
 
@@ -66,4 +69,29 @@ qsizetype BenchLogs::readAndParse(const QString& path)
     for (qsizetype row = 0; row < history.rowCount(); ++row)
         records += history.record(row).has_value();
     return records;
+}
+
+void BenchLogs::copyAndFsync(const QString& from, const QString& to)
+{
+    static QByteArray buffer(1 << 20, Qt::Uninitialized);
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0)
+        std::abort();
+    for (ssize_t n; (n = ::read(in, buffer.data(), size_t(buffer.size()))) > 0;) {
+        if (::write(out, buffer.constData(), size_t(n)) != n)
+            std::abort();
+    }
+    if (::fsync(out) != 0)
+        std::abort();
+    ::close(out);
+    ::close(in);
+}
+
+void BenchLogs::correctByTurns(LogHistory& history, qsizetype row, bool& other)
+{
+    other = !other;
+    const QString weight = other ? QStringLiteral("60.1") : QStringLiteral("60.2");
+    if (history.correct(row, LogHistory::Field::Weight, weight) != DataErrorKind::None)
+        std::abort();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+
+class LogHistory;
 #include <QTemporaryDir>
+
+#include <QtGlobal>
 
 // Logs for the benchmarks: count records, one a day from 1 January 1990 at
 // 07:05, each made once per run in a temporary folder under the working
@@ -21,4 +25,11 @@ public:
     // window's table and chart need: the floor of opening a long log. Gives
     // the number of records.
     static qsizetype readAndParse(const QString& path);
+
+    // Copies the file at from to to in 1 MiB steps and flushes the copy: the
+    // floor of any write of a file that is to survive a power cut.
+    static void copyAndFsync(const QString& from, const QString& to);
+    // Sets the weight of row to 60.1 or 60.2 by turns (other says which),
+    // so that the log keeps its size.
+    static void correctByTurns(LogHistory& history, qsizetype row, bool& other);
 };

@@ -55,24 +55,11 @@ void BM_Add(benchmark::State& state)
 // What a plain copy of the log costs: read and write in 1 MiB steps, then fsync.
 void BM_CopyAndFsync(benchmark::State& state)
 {
-    const QByteArray from = QFile::encodeName(BenchLogs::logOf(state.range(0)));
-    const QByteArray to = QFile::encodeName(BenchLogs::folder().filePath(QStringLiteral("copy.csv")));
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (auto _ : state) {
-        const int in = ::open(from.constData(), O_RDONLY);
-        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0)
-            std::abort();
-        for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;) {
-            if (::write(out, buffer.constData(), size_t(n)) != n)
-                std::abort();
-        }
-        if (::fsync(out) != 0)
-            std::abort();
-        ::close(out);
-        ::close(in);
-    }
-    setBytes(state, QString::fromLocal8Bit(from));
+    const QString from = BenchLogs::logOf(state.range(0));
+    const QString to = BenchLogs::folder().filePath(QStringLiteral("copy.csv"));
+    for (auto _ : state)
+        BenchLogs::copyAndFsync(from, to);
+    setBytes(state, from);
 }
 
 // Small blocks and the large ones that malloc maps by themselves.
@@ -133,12 +120,8 @@ void BM_Correct(benchmark::State& state)
     history.read();
     const qsizetype row = history.rowCount() - 2;
     bool other = false;
-    for (auto _ : state) {
-        other = !other;
-        const QString weight = other ? QStringLiteral("60.1") : QStringLiteral("60.2");
-        if (history.correct(row, LogHistory::Field::Weight, weight) != DataErrorKind::None)
-            std::abort();
-    }
+    for (auto _ : state)
+        BenchLogs::correctByTurns(history, row, other);
     setBytes(state, path);
 }
 

@@ -1,8 +1,11 @@
 #include "Hundredths.h"
 
+#include "DecimalDigits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +29,8 @@ Wide power10(int n)
 
 std::optional<qint64> DecimalHundredths(QByteArrayView text, UnitFactor unit)
 {
+    if (qint64 plain = 0; unit.numerator == 1 && unit.decimals == 0 && PlainHundredths(text, plain))
+        return plain;
     qsizetype i = 0;
     const qsizetype n = text.size();
     bool negative = false;
@@ -111,15 +116,22 @@ qint64 PositiveHundredths(double value)
 
 QByteArray HundredthsText(qint64 hundredths)
 {
-    const bool negative = hundredths < 0;
-    const quint64 magnitude = negative ? 0 - quint64(hundredths) : quint64(hundredths);
-    QByteArray text = QByteArray::number(magnitude / 100);
-    const int cents = int(magnitude % 100);
+    char text[kMostHundredthsChars];
+    return QByteArray(text, WriteHundredths(text, hundredths) - text);
+}
+
+char* WriteHundredths(char* to, qint64 hundredths)
+{
+    const quint64 magnitude = hundredths < 0 ? 0 - quint64(hundredths) : quint64(hundredths);
+    if (hundredths < 0)
+        *to++ = '-';
+    to = DecimalDigits::write(to, magnitude / 100);
+    const unsigned cents = unsigned(magnitude % 100);
     if (cents != 0) {
-        text += '.';
-        text += char('0' + cents / 10);
+        *to++ = '.';
+        *to++ = char('0' + cents / 10);
         if (cents % 10 != 0)
-            text += char('0' + cents % 10);
+            *to++ = char('0' + cents % 10);
     }
-    return negative ? '-' + text : text;
+    return to;
 }

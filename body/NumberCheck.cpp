@@ -115,8 +115,9 @@ std::optional<double> ReadPlainNumber(QByteArrayView text)
 
 float ToSingle(double value)
 {
-    // Half a unit in the last place above FLT_MAX is where rounding reaches infinity.
-    static const double limit = double(FLT_MAX) + std::ldexp(1.0, 103);
+    // Half a unit in the last place above FLT_MAX is where rounding reaches
+    // infinity: 2^128 - 2^103 + 2^103.
+    constexpr double limit = double(FLT_MAX) + 0x1p103;
     if (std::isnan(value))
         return NAN;
     if (std::fabs(value) >= limit)

@@ -74,6 +74,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
         row.first = date->first;
         row.second = date->second;
         row.minutes = date->minutes;
+        row.day = date->day;
         const auto factor = TableColumns::weightUnitNamed(unit);
         if (!factor) {
             plan.addRefused(row, Reason::UnitUnknown, QString::fromLatin1(unit));

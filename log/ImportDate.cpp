@@ -121,8 +121,75 @@ std::optional<int> readClock(Scan& scan)
 
 } // namespace
 
+qint64 ImportDate::julianDay(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return 0;
+    // H. Hinnant's days-from-civil, from 1970-01-01, which is Julian day 2440588.
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 ofEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 ofEraDays = ofEra * 365 + ofEra / 4 - ofEra / 100 + dayOfYear;
+    return era * 146097 + ofEraDays - 719468 + 2440588;
+}
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int twoDigits(const char* at)
+{
+    return (at[0] - '0') * 10 + (at[1] - '0');
+}
+
+// YYYY-MM-DD, with HH:MM or HH:MM:SS behind a blank or a T: how most programs
+// write a date, read without the general scan.
+std::optional<ImportDate> readIso(QByteArrayView text)
+{
+    const qsizetype n = text.size();
+    const char* t = text.data();
+    if ((n != 10 && n != 16 && n != 19) || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    if (!isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[2]) || !isDigit(t[3]) || !isDigit(t[5]) || !isDigit(t[6])
+        || !isDigit(t[8]) || !isDigit(t[9]))
+        return std::nullopt;
+    ImportDate date;
+    date.year = qint16(twoDigits(t) * 100 + twoDigits(t + 2));
+    date.first = quint8(twoDigits(t + 5));
+    date.second = quint8(twoDigits(t + 8));
+    if (n == 10)
+        return date;
+    if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || !isDigit(t[11]) || !isDigit(t[12]) || !isDigit(t[14])
+        || !isDigit(t[15]))
+        return std::nullopt;
+    if (n == 19 && (t[16] != ':' || !isDigit(t[17]) || !isDigit(t[18]) || twoDigits(t + 17) > 60))
+        return std::nullopt;
+    const int hour = twoDigits(t + 11);
+    const int minute = twoDigits(t + 14);
+    if (hour > 23 || minute > 59)
+        return std::nullopt;
+    date.minutes = qint16(hour * 60 + minute);
+    return date;
+}
+
+} // namespace
+
 std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone& zone)
 {
+    if (std::optional<ImportDate> iso = readIso(text)) {
+        iso->day = qint32(julianDay(iso->year, iso->first, iso->second));
+        if (iso->year >= kFirstYear && iso->year <= kLastYear && iso->day != 0)
+            return iso;
+        return std::nullopt;
+    }
     Scan scan(text);
     ImportDate date;
     qint64 a = 0;
@@ -176,8 +243,11 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
     if (date.year < kFirstYear || date.year > kLastYear || date.first == 0 || date.second == 0 || date.first > 31
         || date.second > 31)
         return std::nullopt;
-    if (!date.orderOpen && !QDate::isValid(date.year, date.first, date.second))
-        return std::nullopt;
+    if (!date.orderOpen) {
+        date.day = qint32(julianDay(date.year, date.first, date.second));
+        if (date.day == 0)
+            return std::nullopt;
+    }
 
     std::optional<int> offset;
     if (date.minutes < 0 && !scan.atEnd()) {
@@ -204,6 +274,7 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
         date.first = quint8(local.date().month());
         date.second = quint8(local.date().day());
         date.minutes = qint16(local.time().hour() * 60 + local.time().minute());
+        date.day = qint32(local.date().toJulianDay());
     }
     return date;
 }

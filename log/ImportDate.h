@@ -22,9 +22,13 @@ public:
     quint8 second = 0; // the day, or the second
     bool orderOpen = false;
     qint16 minutes = -1; // time of day, -1 for none
+    qint32 day = 0;      // the Julian day, where the order is not open
 
     // The whole text as a date; none when it is not one. Only ASCII is read.
     static std::optional<ImportDate> read(QByteArrayView text, const QTimeZone& zone);
     // The whole text as a time of day (07:10, 7:10:00, 7:10 pm), in minutes.
     static std::optional<int> readTime(QByteArrayView text);
+
+    // The Julian day of a date of the calendar, 0 for a day that is none.
+    static qint64 julianDay(int year, int month, int day);
 };

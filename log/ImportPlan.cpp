@@ -1,8 +1,10 @@
 #include "ImportPlan.h"
 
+#include "ImportDate.h"
 #include "LogPlacement.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -67,6 +69,7 @@ ImportPlan::ImportPlan(Source source, QString path, QDate today)
     : m_source(source)
     , m_path(std::move(path))
     , m_today(today)
+    , m_todayDay(today.toJulianDay())
 {
 }
 
@@ -79,14 +82,54 @@ ImportPlan::Reason ImportPlan::weightRefusal(qint64 hundredths)
     return hundredths > kMostWeight ? Reason::WeightTooHigh : Reason::None;
 }
 
+std::vector<ImportRow>& ImportPlan::lastPart()
+{
+    // Rows added one by one carry the file's own line numbers.
+    if (m_parts.empty() || m_partLine.back() != 0) {
+        m_parts.emplace_back();
+        m_partStart.push_back(m_rowCount);
+        m_partLine.push_back(0);
+    }
+    return m_parts.back();
+}
+
+void ImportPlan::add(const ImportRow& given)
+{
+    ImportRow& row = lastPart().emplace_back(given);
+    ++m_rowCount;
+    // What the row's own date tells is settled here, as it is read, on
+    // whichever thread reads; only a date whose order is open waits.
+    if (row.readReason == 0 && row.orderOpen) {
+        ++m_openRows;
+    } else if (row.readReason == 0) {
+        if (row.day == 0)
+            row.day = qint32(ImportDate::julianDay(row.year, row.first, row.second));
+        if (row.day == 0)
+            row.readReason = quint8(Reason::DateUnreadable);
+        else if (row.day > m_todayDay)
+            row.readReason = quint8(Reason::DateAfterToday);
+    }
+    row.reason = row.readReason;
+    row.status = quint8(row.reason == 0 ? Status::Added : Status::Refused);
+    if (row.reason == 0 && !row.orderOpen) {
+        m_readFirst = std::min<qint64>(m_readFirst, row.day);
+        m_readLast = std::max<qint64>(m_readLast, row.day);
+        m_withoutHeight += row.height == 0 ? 1 : 0;
+    }
+}
+
+void ImportPlan::reserve(qsizetype rows)
+{
+    std::vector<ImportRow>& part = lastPart();
+    part.reserve(part.size() + size_t(rows));
+}
+
 void ImportPlan::addRefused(ImportRow row, Reason reason, const QString& detail)
 {
     row.readReason = quint8(reason);
-    if (!detail.isEmpty()) {
-        row.detail = qint32(m_details.size());
-        m_details.append(detail.size() > kLongestDetail ? detail.first(kLongestDetail) + u'…' : detail);
-    }
-    m_rows.append(row);
+    if (!detail.isEmpty())
+        m_details.insert(m_rowCount, detail.size() > kLongestDetail ? detail.first(kLongestDetail) + u'…' : detail);
+    add(row);
 }
 
 void ImportPlan::addWeighed(ImportRow row, qint64 weight)
@@ -105,21 +148,57 @@ void ImportPlan::addHeight(QDate date, qint64 hundredths)
         m_heights.append({date.toJulianDay(), hundredths});
 }
 
+void ImportPlan::append(ImportPlan&& part, quint32 firstLine)
+{
+    for (auto at = part.m_details.cbegin(); at != part.m_details.cend(); ++at)
+        m_details.insert(m_rowCount + at.key(), at.value());
+    for (size_t p = 0; p < part.m_parts.size(); ++p) {
+        if (part.m_parts[p].empty())
+            continue;
+        m_partStart.push_back(m_rowCount);
+        m_partLine.push_back(firstLine - 1 + part.m_partLine[p]);
+        m_rowCount += qsizetype(part.m_parts[p].size());
+        m_parts.push_back(std::move(part.m_parts[p]));
+    }
+    m_heights += part.m_heights;
+    m_openRows += part.m_openRows;
+    m_withoutHeight += part.m_withoutHeight;
+    m_readFirst = std::min(m_readFirst, part.m_readFirst);
+    m_readLast = std::max(m_readLast, part.m_readLast);
+}
+
+size_t ImportPlan::partOf(qsizetype index) const
+{
+    return size_t(std::upper_bound(m_partStart.cbegin(), m_partStart.cend(), index) - m_partStart.cbegin()) - 1;
+}
+
+const ImportRow& ImportPlan::rowAt(qsizetype index) const
+{
+    const size_t part = partOf(index);
+    return m_parts[part][size_t(index - m_partStart[part])];
+}
+
+ImportRow& ImportPlan::rowAt(qsizetype index)
+{
+    const size_t part = partOf(index);
+    return m_parts[part][size_t(index - m_partStart[part])];
+}
+
 void ImportPlan::finish()
 {
     // A day above 12 tells which number is the day; a file that says both
     // ways follows the rows that say it more often, and the others do not read.
-    qsizetype open = 0;
     qsizetype dayFirst = 0;
     qsizetype monthFirst = 0;
-    for (const ImportRow& row : std::as_const(m_rows)) {
-        if (row.readReason != 0 || !row.orderOpen)
-            continue;
-        ++open;
-        dayFirst += row.first > kMonths && row.second <= kMonths ? 1 : 0;
-        monthFirst += row.second > kMonths && row.first <= kMonths ? 1 : 0;
+    if (m_openRows > 0) {
+        forEachRow([&](const ImportRow& row, qsizetype) {
+            if (row.readReason != 0 || !row.orderOpen)
+                return;
+            dayFirst += row.first > kMonths && row.second <= kMonths ? 1 : 0;
+            monthFirst += row.second > kMonths && row.first <= kMonths ? 1 : 0;
+        });
     }
-    if (open == 0)
+    if (m_openRows == 0)
         m_order = DateOrder::NotNeeded;
     else if (dayFirst == 0 && monthFirst == 0)
         m_order = DateOrder::Ambiguous;
@@ -136,186 +215,213 @@ void ImportPlan::setDateOrder(DateOrder order)
     resolve();
 }
 
-QDate ImportPlan::dateOf(const ImportRow& row) const
+qint64 ImportPlan::dayOf(const ImportRow& row) const
 {
-    if (!row.orderOpen)
-        return QDate(row.year, row.first, row.second);
     switch (m_order) {
     case DateOrder::DayFirst:
-        return QDate(row.year, row.second, row.first);
+        return ImportDate::julianDay(row.year, row.second, row.first);
     case DateOrder::MonthFirst:
-        return QDate(row.year, row.first, row.second);
+        return ImportDate::julianDay(row.year, row.first, row.second);
     case DateOrder::NotNeeded:
     case DateOrder::Ambiguous:
         break;
     }
-    return QDate();
+    return 0;
 }
 
 void ImportPlan::resolve()
 {
-    m_firstDate = QDate();
-    m_lastDate = QDate();
-    m_rowHeights.clear();
-    for (ImportRow& row : m_rows) {
-        row.reason = row.readReason;
-        row.logRow = -1;
-        row.recordHeight = 0;
-        const QDate date = row.reason == 0 ? dateOf(row) : QDate();
-        // Until an ambiguous order is settled its rows wait as they are.
-        const bool waiting = row.orderOpen && m_order == DateOrder::Ambiguous;
-        if (row.reason == 0 && !waiting) {
-            if (!date.isValid())
-                row.reason = quint8(Reason::DateUnreadable);
-            else if (date > m_today)
-                row.reason = quint8(Reason::DateAfterToday);
-        }
-        if (row.reason == 0 && date.isValid()) {
-            m_firstDate = m_firstDate.isValid() ? std::min(m_firstDate, date) : date;
-            m_lastDate = m_lastDate.isValid() ? std::max(m_lastDate, date) : date;
-            if (row.height > 0)
-                m_rowHeights.append({date.toJulianDay(), row.height});
-        }
-        row.status = quint8(row.reason == 0 ? Status::Added : Status::Refused);
+    qint64 first = m_readFirst;
+    qint64 last = m_readLast;
+    bool someWithout = m_withoutHeight > 0; // a row that takes its height from the others
+    // Only a date whose order was open can read otherwise now.
+    if (m_openRows > 0) {
+        forEachRow([&](ImportRow& row, qsizetype) {
+            if (row.readReason != 0 || !row.orderOpen)
+                return;
+            row.day = 0;
+            row.reason = 0;
+            // Until an ambiguous order is settled its rows wait as they are.
+            if (m_order != DateOrder::Ambiguous) {
+                const qint64 day = dayOf(row);
+                if (day == 0)
+                    row.reason = quint8(Reason::DateUnreadable);
+                else if (day > m_todayDay)
+                    row.reason = quint8(Reason::DateAfterToday);
+                else
+                    row.day = qint32(day);
+            }
+            row.status = quint8(row.reason == 0 ? Status::Added : Status::Refused);
+            if (row.day == 0)
+                return;
+            first = std::min(first, qint64(row.day));
+            last = std::max(last, qint64(row.day));
+            someWithout = someWithout || row.height == 0;
+        });
     }
-    m_rowHeights += m_heights;
-    std::stable_sort(m_rowHeights.begin(), m_rowHeights.end(),
-                     [](const SourceHeight& a, const SourceHeight& b) { return a.day < b.day; });
+    m_firstDay = first <= last ? first : 0;
+    m_lastDay = first <= last ? last : -1;
+
+    // The height the source gives on or before each day of the span, when a
+    // row needs it: the rows' own, the last of a day counting, and those given apart.
+    m_heightOnDay.clear();
+    if (!someWithout || m_firstDay == 0)
+        return;
+    m_heightOnDay.assign(size_t(m_lastDay - m_firstDay + 1), 0);
+    qint64 before = 0; // the latest height given before the span
+    qint64 beforeDay = std::numeric_limits<qint64>::min();
+    for (const SourceHeight& h : std::as_const(m_heights)) {
+        if (h.day > m_lastDay)
+            continue;
+        if (h.day >= m_firstDay)
+            m_heightOnDay[size_t(h.day - m_firstDay)] = h.height;
+        else if (h.day >= beforeDay) {
+            before = h.height;
+            beforeDay = h.day;
+        }
+    }
+    forEachRow([&](const ImportRow& row, qsizetype) {
+        if (row.day != 0 && row.reason == 0 && row.height > 0)
+            m_heightOnDay[size_t(row.day - m_firstDay)] = row.height;
+    });
+    for (qint64& height : m_heightOnDay) {
+        if (height == 0)
+            height = before;
+        before = height;
+    }
 }
 
-qint64 ImportPlan::sourceHeight(const ImportRow& row, qint64 day) const
+qint64 ImportPlan::sourceHeight(const ImportRow& row) const
 {
-    if (row.height > 0)
+    if (row.height > 0 || m_heightOnDay.empty())
         return row.height;
-    const auto later = std::upper_bound(m_rowHeights.cbegin(), m_rowHeights.cend(), day,
-                                        [](qint64 d, const SourceHeight& h) { return d < h.day; });
-    return later == m_rowHeights.cbegin() ? 0 : (later - 1)->height;
+    return m_heightOnDay[size_t(row.day - m_firstDay)];
 }
 
 NewRecord ImportPlan::recordOf(const ImportRow& row, bool replaceSameDay) const
 {
-    const QDate date = dateOf(row);
     const int minutes = minutesOr(row, defaultTime().hour() * 60 + defaultTime().minute());
-    return {date, QTime(minutes / 60, minutes % 60), row.weight, sourceHeight(row, date.toJulianDay()),
+    return {QDate::fromJulianDay(row.day), QTime(minutes / 60, minutes % 60), row.weight, sourceHeight(row),
             replaceSameDay};
 }
 
-QList<qsizetype> ImportPlan::firstOfDays() const
+QList<qsizetype> ImportPlan::firstOfDays(bool compared)
 {
     if (m_order == DateOrder::Ambiguous)
         throw std::logic_error("the date order has to be settled first");
-    const qint64 first = m_firstDate.isValid() ? m_firstDate.toJulianDay() : 0;
-    const qint64 span = m_firstDate.isValid() ? m_lastDate.toJulianDay() - first + 1 : 0;
     // One slot a day of the span: files run to millions of rows, of a few
     // thousand days.
-    QList<qsizetype> best(span, -1);
+    std::vector<qsizetype> best(size_t(m_lastDay - m_firstDay + 1), -1);
+    std::vector<int> bestMinutes(best.size());
     const int otherwise = defaultTime().hour() * 60 + defaultTime().minute();
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const ImportRow& row = m_rows[i];
-        if (row.reason != 0)
-            continue;
-        qsizetype& slot = best[dateOf(row).toJulianDay() - first];
+    Counts counts;
+    forEachRow([&](ImportRow& row, qsizetype i) {
+        if (compared) {
+            // What the last comparison with a log said goes.
+            if (row.reason == quint8(Reason::NoHeight))
+                row.reason = 0;
+            row.status = quint8(row.reason == 0 ? Status::SecondReading : Status::Refused);
+        }
+        if (row.reason != 0) {
+            ++counts.refused;
+            return;
+        }
+        ++counts.second;
+        const size_t day = size_t(row.day - m_firstDay);
         // The morning weight: the earliest of the day, the first written among equals.
-        if (slot < 0 || minutesOr(row, otherwise) < minutesOr(m_rows[slot], otherwise))
-            slot = i;
+        const int minutes = minutesOr(row, otherwise);
+        if (best[day] < 0 || minutes < bestMinutes[day]) {
+            best[day] = i;
+            bestMinutes[day] = minutes;
+        }
+    });
+    QList<qsizetype> firsts;
+    for (const qsizetype i : best) {
+        if (i >= 0)
+            firsts.append(i);
     }
-    best.removeAll(-1);
-    return best;
+    if (compared) {
+        counts.second -= firsts.size();
+        m_counts = counts;
+    }
+    return firsts;
 }
 
 void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
 {
-    const QList<qsizetype> firsts = firstOfDays();
-    for (ImportRow& row : m_rows) {
-        if (row.reason == 0)
-            row.status = quint8(Status::SecondReading);
-    }
+    const QList<qsizetype> firsts = firstOfDays(true);
+    m_candidates.clear();
     QList<NewRecord> records;
     records.reserve(firsts.size());
     for (const qsizetype i : firsts)
-        records.append(recordOf(m_rows[i], true));
+        records.append(recordOf(rowAt(i), true));
     const LogPlacement placement(log, records, fallbackHeightCm);
     for (qsizetype k = 0; k < firsts.size(); ++k) {
-        ImportRow& row = m_rows[firsts[k]];
+        ImportRow& row = rowAt(firsts[k]);
         const LogPlacement::Outcome& outcome = placement.outcomes()[k];
-        row.logRow = qint32(outcome.logRow);
-        row.recordHeight = qint32(outcome.height);
+        m_candidates.insert(firsts[k], {qint32(outcome.logRow), qint32(outcome.height)});
         switch (outcome.kind) {
         case LogPlacement::Kind::Inserted:
             row.status = quint8(Status::Added);
+            ++m_counts.added;
             break;
         case LogPlacement::Kind::Replaced:
         case LogPlacement::Kind::KeptDiffers:
             row.status = quint8(Status::InLogDiffers);
+            ++m_counts.differs;
             break;
         case LogPlacement::Kind::KeptSame:
             row.status = quint8(Status::InLog);
+            ++m_counts.inLog;
             break;
         case LogPlacement::Kind::SecondOfDay:
             row.status = quint8(Status::SecondReading);
+            ++m_counts.second;
             break;
         case LogPlacement::Kind::NoHeight:
             row.status = quint8(Status::Refused);
             row.reason = quint8(Reason::NoHeight);
+            ++m_counts.refused;
             break;
         }
     }
 }
 
-QList<NewRecord> ImportPlan::records(bool replaceSameDay) const
+QList<NewRecord> ImportPlan::records(bool replaceSameDay)
 {
     // The first reading of each day; the log's rule keeps out what it already has.
     QList<NewRecord> records;
-    for (const qsizetype i : firstOfDays())
-        records.append(recordOf(m_rows[i], replaceSameDay));
+    for (const qsizetype i : firstOfDays(false))
+        records.append(recordOf(rowAt(i), replaceSameDay));
     return records;
 }
 
-LogHistory::PutResult ImportPlan::apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm) const
+LogHistory::PutResult ImportPlan::apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm)
 {
     return log.put(records(replaceSameDay), fallbackHeightCm);
 }
 
 ImportPlan::Entry ImportPlan::entry(qsizetype index) const
 {
-    const ImportRow& row = m_rows[index];
+    const ImportRow& row = rowAt(index);
+    const size_t part = partOf(index);
     Entry e;
-    e.line = row.line;
-    e.date = row.readReason == 0 ? dateOf(row) : QDate();
+    e.line = row.line + m_partLine[part];
+    e.date = row.day != 0 ? QDate::fromJulianDay(row.day) : QDate();
     e.timeGiven = row.minutes >= 0;
     const int minutes = minutesOr(row, defaultTime().hour() * 60 + defaultTime().minute());
     e.time = QTime(minutes / 60, minutes % 60);
     e.weight = row.weight;
-    e.height = row.recordHeight > 0 ? row.recordHeight : row.height;
+    const Candidate candidate = m_candidates.value(index);
+    e.height = candidate.recordHeight > 0 ? candidate.recordHeight : row.height;
     e.status = Status(row.status);
     e.reason = Reason(row.reason);
-    if (row.detail >= 0)
-        e.detail = m_details[row.detail];
-    e.logRow = row.logRow;
+    e.detail = m_details.value(index);
+    e.logRow = candidate.logRow;
     return e;
 }
 
 ImportPlan::Counts ImportPlan::counts() const
 {
-    Counts c;
-    for (const ImportRow& row : m_rows) {
-        switch (Status(row.status)) {
-        case Status::Added:
-            ++c.added;
-            break;
-        case Status::InLog:
-            ++c.inLog;
-            break;
-        case Status::InLogDiffers:
-            ++c.differs;
-            break;
-        case Status::SecondReading:
-            ++c.second;
-            break;
-        case Status::Refused:
-            ++c.refused;
-            break;
-        }
-    }
-    return c;
+    return m_counts;
 }

@@ -5,24 +5,29 @@
 #include "NewRecord.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 
+#include <limits>
 #include <optional>
+#include <vector>
 
 // Everything found in a file chosen for import, and what taking it into the
 // log would do with each row: what a preview shows, and what 「取り込む」
 // writes. Made by ImportSource::read(); a plain value, so it may be made on
-// a worker thread and handed to the window.
+// a worker thread and handed to the window, which then alone uses it.
 //
 // A window drives it like this:
 //   1. ImportSource::read(path, options) gives the plan (or an ImportError).
 //   2. If dateOrder() is Ambiguous, ask whether 03/04/2024 means 3 April or
 //      March 4, and setDateOrder() the answer.
 //   3. compare(history, mainDialogHeight) against the log as it is now.
-//   4. Show rowCount() rows with entry(i), counts(replace) and the span.
+//   4. Show rowCount() rows with entry(i), counts() and firstDate() to
+//      lastDate(); with 「同じ日は取り込んだ記録で置き換える」 the InLogDiffers
+//      rows are the ones replaced.
 //   5. On 「取り込む」, apply(history, replace, mainDialogHeight): one change,
 //      taken back by LogHistory::undo(). On 「キャンセル」, drop the plan.
 // The rule for putting records into the log is LogPlacement's; apply() runs
@@ -44,7 +49,7 @@ public:
         InLog,         // the day is in the log with the same values: nothing to do
         InLogDiffers,  // the day is in the log with other values: kept, or replaced when asked
         SecondReading, // another reading of a day of the file: the first of that day counts
-        Refused,       // cannot be taken; reason() says why
+        Refused,       // cannot be taken; Entry::reason says why
     };
 
     enum class Reason : quint8 {
@@ -109,12 +114,13 @@ public:
     Source source() const { return m_source; }
     const QString& path() const { return m_path; }
 
-    qsizetype rowCount() const { return m_rows.size(); }
+    qsizetype rowCount() const { return m_rowCount; }
     Entry entry(qsizetype index) const;
+    // Once compared.
     Counts counts() const;
     // The first and the last day among the rows that read (all but Refused).
-    QDate firstDate() const { return m_firstDate; }
-    QDate lastDate() const { return m_lastDate; }
+    QDate firstDate() const { return m_firstDay != 0 ? QDate::fromJulianDay(m_firstDay) : QDate(); }
+    QDate lastDate() const { return m_firstDay != 0 ? QDate::fromJulianDay(m_lastDay) : QDate(); }
 
     DateOrder dateOrder() const { return m_order; }
     // Settles an ambiguous order (DayFirst or MonthFirst); compare() again after it.
@@ -127,21 +133,27 @@ public:
     // What 「取り込む」 puts into the log: the first reading of each day that
     // the log lacks, and when replaceSameDay (「同じ日は取り込んだ記録で置き換える」)
     // also those whose day the log has with other values.
-    QList<NewRecord> records(bool replaceSameDay) const;
-    LogHistory::PutResult apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm) const;
+    QList<NewRecord> records(bool replaceSameDay);
+    LogHistory::PutResult apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm);
 
     // For the readers.
     // The heaviest weight taken, 500 kg, in hundredths.
     static constexpr qint64 kMostWeight = 50000;
     // Why a weight in hundredths is refused (0, below 0, above 500 kg), None when it is not.
     static Reason weightRefusal(qint64 hundredths);
-    void add(const ImportRow& row) { m_rows.append(row); }
+    void add(const ImportRow& row);
     // A row the reader refused, with the text that did not read (cut when long).
     void addRefused(ImportRow row, Reason reason, const QString& detail = QString());
     // A row with its weight, refused when the weight is.
     void addWeighed(ImportRow row, qint64 weight);
     // A height the source gives apart from its rows (Apple Health's Height records).
     void addHeight(QDate date, qint64 hundredths);
+    // The rows of part after these, their lines counted from firstLine on: a
+    // reader that reads parts of a file at once on several threads, each into
+    // a plan of its own, puts them together so, without copying the rows.
+    void append(ImportPlan&& part, quint32 firstLine);
+    // Room for rows more, for a reader that can tell how many to expect.
+    void reserve(qsizetype rows);
     // Called once all rows are in: decides the date order.
     void finish();
 
@@ -151,23 +163,76 @@ private:
         qint64 height = 0;
     };
 
-    QDate dateOf(const ImportRow& row) const;
-    // Refusals that follow from the date once its order is known, and the span.
+    // The row's Julian day, 0 while it is none.
+    qint64 dayOf(const ImportRow& row) const;
+    // Refusals that follow from the date once its order is known, the span,
+    // and the heights the rows do not give.
     void resolve();
-    // The height the source gives on or before day: of the row itself, or the latest before.
-    qint64 sourceHeight(const ImportRow& row, qint64 day) const;
+    // The height the source gives on or before the row's day: of the row
+    // itself, or the latest before.
+    qint64 sourceHeight(const ImportRow& row) const;
     NewRecord recordOf(const ImportRow& row, bool replaceSameDay) const;
-    // Index of the first reading of each day among the rows that read.
-    QList<qsizetype> firstOfDays() const;
+    // Index of the first reading of each day among the rows that read. For
+    // compare(), every row is first set back to what its file alone says, and
+    // counted.
+    QList<qsizetype> firstOfDays(bool compared);
+    size_t partOf(qsizetype index) const;
+    const ImportRow& rowAt(qsizetype index) const;
+    ImportRow& rowAt(qsizetype index);
+    std::vector<ImportRow>& lastPart();
+    // Calls visit(row, index) for every row in file order.
+    template<class Visit>
+    void forEachRow(Visit&& visit);
+    template<class Visit>
+    void forEachRow(Visit&& visit) const;
 
     Source m_source;
     QString m_path;
     QDate m_today;
-    QList<ImportRow> m_rows;
-    QStringList m_details;
-    QList<SourceHeight> m_heights;    // given apart from the rows
-    QList<SourceHeight> m_rowHeights; // those and the rows' own, by day
+    // The rows in file order, in the parts they were read in, and where
+    // each part's rows begin, by index and by line.
+    std::vector<std::vector<ImportRow>> m_parts;
+    std::vector<qsizetype> m_partStart;
+    std::vector<quint32> m_partLine;
+    qsizetype m_rowCount = 0;
+    QHash<qsizetype, QString> m_details; // of refused rows, by index
+    QList<SourceHeight> m_heights; // given apart from the rows
     DateOrder m_order = DateOrder::NotNeeded;
-    QDate m_firstDate;
-    QDate m_lastDate;
+    qint64 m_todayDay = 0;
+    qint64 m_firstDay = 0; // the span as Julian days; 0 and -1 for none
+    qint64 m_lastDay = -1;
+    // Kept as rows are added, on the reader's thread: the rows whose order is
+    // open, the span of the others, and how many of those give no height.
+    qsizetype m_openRows = 0;
+    qint64 m_readFirst = std::numeric_limits<qint64>::max();
+    qint64 m_readLast = std::numeric_limits<qint64>::min();
+    qsizetype m_withoutHeight = 0;
+    Counts m_counts;
+    // What compare() found for the first reading of each day.
+    struct Candidate {
+        qint32 logRow = -1;      // the day's record in the log
+        qint32 recordHeight = 0; // the height the record is written with
+    };
+    QHash<qsizetype, Candidate> m_candidates;
+    std::vector<qint64> m_heightOnDay; // from m_firstDay on, when a row needs it
 };
+
+template<class Visit>
+void ImportPlan::forEachRow(Visit&& visit)
+{
+    qsizetype index = 0;
+    for (std::vector<ImportRow>& part : m_parts) {
+        for (ImportRow& row : part)
+            visit(row, index++);
+    }
+}
+
+template<class Visit>
+void ImportPlan::forEachRow(Visit&& visit) const
+{
+    qsizetype index = 0;
+    for (const std::vector<ImportRow>& part : m_parts) {
+        for (const ImportRow& row : part)
+            visit(row, index++);
+    }
+}

@@ -170,14 +170,16 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     if (!momentOf(line))
         return std::nullopt;
     QByteArrayView fields[kRecordFields];
-    qsizetype start = 0;
+    const char* at = line.data();
+    const char* const end = at + line.size();
     for (int i = 0; i < kRecordFields; ++i) {
-        const qsizetype comma = line.indexOf(',', start);
+        const auto* comma = at < end ? static_cast<const char*>(std::memchr(at, ',', size_t(end - at))) : nullptr;
         const bool last = i == kRecordFields - 1;
-        if (last != (comma < 0))
+        if (last != !comma)
             return std::nullopt;
-        fields[i] = line.sliced(start, (last ? line.size() : comma) - start);
-        start = comma + 1;
+        fields[i] = QByteArrayView(at, (last ? end : comma) - at);
+        if (comma)
+            at = comma + 1;
     }
     Record r;
     r.sequence = fields[1];
@@ -193,13 +195,24 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     r.at = timeOf(r.time);
     if (!r.day.isValid() || !r.at.isValid())
         return std::nullopt;
-    // The weight as the Add's check reads it: a text that passes and a value above 0.
-    const QString weight = QString::fromLatin1(r.weight);
-    r.weightKg = ToSingle(ReadNumber(weight));
-    if (CheckNumber(weight) != NumberOk || !(r.weightKg > 0))
+    // The weight as the Add's check reads it: a text that passes and a value
+    // above 0. Plain numbers, as nearly every record holds, are read directly.
+    if (const std::optional<double> plain = ReadPlainNumber(r.weight)) {
+        r.weightKg = ToSingle(*plain);
+    } else {
+        const QString weight = QString::fromLatin1(r.weight);
+        if (CheckNumber(weight) != NumberOk)
+            return std::nullopt;
+        r.weightKg = ToSingle(ReadNumber(weight));
+    }
+    if (!(r.weightKg > 0))
         return std::nullopt;
-    const QString bmi = QString::fromLatin1(r.bmi);
-    r.bmiValue = CheckNumber(bmi) == NumberOk && !bmi.isEmpty() ? ReadNumber(bmi) : std::nan("");
+    if (const std::optional<double> plain = ReadPlainNumber(r.bmi)) {
+        r.bmiValue = *plain;
+    } else {
+        const QString bmi = QString::fromLatin1(r.bmi);
+        r.bmiValue = CheckNumber(bmi) == NumberOk && !bmi.isEmpty() ? ReadNumber(bmi) : std::nan("");
+    }
     return r;
 }
 
@@ -316,7 +329,8 @@ LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fal
     const Change rewritten{Change::Kind::Rewritten, std::max<qsizetype>(0, firstRow - m_rows.cbegin() - 1)};
     const qint64 length = oldSize - offset - same;
     result.rows = std::move(placed.rows);
-    change(offset, length, QByteArrayView(placed.bytes).sliced(offset, newSize - offset - same), rewritten, rewritten);
+    change(offset, length, QByteArrayView(placed.bytes).sliced(offset, newSize - offset - same), rewritten, rewritten,
+           &placed.bytes);
     return result;
 }
 
@@ -341,13 +355,13 @@ LogHistory::Change LogHistory::undo()
 }
 
 void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, const Change& change,
-                        const Change& undoneBy)
+                        const Change& undoneBy, QByteArray* whole)
 {
     // On the list before the rows change, as in undo().
     const qsizetype before = m_undo.size();
     m_undo.append({offset, m_bytes.mid(offset, length), with.size(), undoneBy});
     try {
-        replace(offset, length, with, change);
+        replace(offset, length, with, change, whole);
     } catch (const FolderFlushError&) {
         throw; // made all the same, so it can be taken back
     } catch (...) {
@@ -356,7 +370,7 @@ void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, const
     }
 }
 
-void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change)
+void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change, QByteArray* whole)
 {
     // As an Add does: the file where it lies, held for the whole check and write.
     const QString target = ReadFile::resolved(m_path);
@@ -383,7 +397,10 @@ void LogHistory::replace(qint64 offset, qint64 length, QByteArrayView with, cons
 
     if (m_listener)
         m_listener->aboutToChange(change);
-    m_bytes.replace(offset, length, with);
+    if (whole)
+        m_bytes = std::move(*whole);
+    else
+        m_bytes.replace(offset, length, with);
     index();
     if (m_listener)
         m_listener->changed(change);

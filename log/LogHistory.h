@@ -150,9 +150,11 @@ private:
     void readBytes();
     void index();
     // Stores the log with [offset, offset + length) replaced by with, which
-    // does change to the rows.
-    void replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change);
-    void change(qint64 offset, qint64 length, QByteArrayView with, const Change& change, const Change& undoneBy);
+    // does change to the rows. A caller that holds the whole log as it will
+    // be gives it as whole, whose bytes are then taken, not copied.
+    void replace(qint64 offset, qint64 length, QByteArrayView with, const Change& change, QByteArray* whole = nullptr);
+    void change(qint64 offset, qint64 length, QByteArrayView with, const Change& change, const Change& undoneBy,
+                QByteArray* whole = nullptr);
     // Replaces the rows by the log as it now is: as held under the lock, or
     // read afresh when none is held.
     void reread(ReadFile* held);

@@ -1,56 +1,93 @@
 #include "LogPlacement.h"
 
 #include "Bmi.h"
+#include "DecimalDigits.h"
 #include "Hundredths.h"
 #include "LogHistory.h"
 #include "LogRecord.h"
 #include "NumberCheck.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
-#include <charconv>
 #include <climits>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kMinutesPerDay = 24 * 60;
+// The longest number text: 2147483647 and the sign of a hand-edited -2147483648.
+constexpr int kMostNumber = 11;
+// Room for a record's line: a number, the date and time, three numbers and CR LF.
+constexpr int kMostLine = kMostNumber + 20 + 2 * kMostHundredthsChars + kMostBmiChars + 8;
 
 qint64 keyOf(QDate day, QTime time)
 {
-    return day.toJulianDay() * kMinutesPerDay + time.hour() * 60 + time.minute();
+    return day.toJulianDay() * kMinutesPerDay + time.msecsSinceStartOfDay() / 60000;
 }
 
-// ",date,time,height,weight,bmi": everything of a new record behind its number.
-QByteArray fieldsAfterNumber(const NewRecord& record, qint64 height)
+// Writes ",date,time,height,weight,bmi", everything of a new record behind
+// its number.
+class RecordFields
 {
-    const QByteArray heightText = HundredthsText(height);
-    const QByteArray weightText = HundredthsText(record.weight);
-    // As an Add works it out: from the texts written, read back as numbers.
-    const float bmi = ComputeBmi(ToSingle(ReadNumber(QString::fromLatin1(weightText))),
-                                 ToSingle(ReadNumber(QString::fromLatin1(heightText))));
-    QByteArray fields;
-    fields.reserve(48);
-    fields += ',';
-    fields += DateText(record.day);
-    fields += ',';
-    fields += TimeText(record.time);
-    fields += ',';
-    fields += heightText;
-    fields += ',';
-    fields += weightText;
-    fields += ',';
-    fields += FormatBmi(bmi).toLatin1();
-    return fields;
+public:
+    char* put(char* to, const NewRecord& record, qint64 height);
+
+private:
+    // Mostly one height for all the records: written once.
+    qint64 m_height = -1;
+    char m_heightText[kMostHundredthsChars] = {};
+    qsizetype m_heightLength = 0;
+};
+
+char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
+{
+    // The civil date of the Julian day (H. Hinnant's days-to-civil).
+    const qint64 z = record.day.toJulianDay() - 2440588 + 719468; // days from 0000-03-01
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 ofEra = z - era * 146097;
+    const qint64 yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+    const qint64 dayOfYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const auto day = unsigned(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const auto month = unsigned(mp < 10 ? mp + 3 : mp - 9);
+    const auto year = unsigned(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const auto minutes = unsigned(record.time.msecsSinceStartOfDay() / 60000);
+    *to++ = ',';
+    to = DecimalDigits::writeTwo(to, year / 100 % 100);
+    to = DecimalDigits::writeTwo(to, year % 100);
+    *to++ = '_';
+    to = DecimalDigits::writeTwo(to, month);
+    *to++ = '_';
+    to = DecimalDigits::writeTwo(to, day);
+    *to++ = ',';
+    to = DecimalDigits::writeTwo(to, minutes / 60);
+    *to++ = ':';
+    to = DecimalDigits::writeTwo(to, minutes % 60);
+    *to++ = ',';
+    if (height != m_height) {
+        m_heightLength = WriteHundredths(m_heightText, height) - m_heightText;
+        m_height = height;
+    }
+    std::memcpy(to, m_heightText, size_t(m_heightLength));
+    to += m_heightLength;
+    *to++ = ',';
+    to = WriteHundredths(to, record.weight);
+    *to++ = ',';
+    // As an Add works it out from the texts written: n / 100 is the double
+    // that the text of n hundredths reads as.
+    return WriteBmi(to, ComputeBmi(ToSingle(double(record.weight) / 100), ToSingle(double(height) / 100)));
 }
 
-void appendNumber(QByteArray& out, qint64 number)
+char* putNumber(char* to, qint64 number)
 {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, number).ptr;
-    out.append(text, end - text);
+    if (number < 0) {
+        *to++ = '-';
+        return DecimalDigits::write(to, 0 - quint64(number));
+    }
+    return DecimalDigits::write(to, quint64(number));
 }
 
 } // namespace
@@ -59,82 +96,99 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     : m_log(log)
     , m_records(std::move(records))
     , m_outcomes(m_records.size())
-    , m_fallbackHeight(PositiveHundredths(fallbackHeightCm))
 {
-    QHash<qint64, qsizetype> dayRecord; // the last record of each day, as an Add sees it
+    const qint64 fallbackHeight = PositiveHundredths(fallbackHeightCm);
     for (qsizetype row = 0; row < log.rowCount(); ++row) {
         const std::optional<LogHistory::Record> r = log.record(row);
-        if (!r)
-            continue;
-        dayRecord.insert(r->day.toJulianDay(), m_entries.size());
-        m_entries.append({row, keyOf(r->day, r->at), r->weightHundredths(), r->heightHundredths(),
-                          LeadingNumber(r->sequence), r->sequence.size()});
+        if (r) {
+            m_entries.append({row, keyOf(r->day, r->at), r->weightHundredths(), r->heightHundredths(),
+                              LeadingNumber(r->sequence), r->sequence.size()});
+        }
     }
-    for (qsizetype e = 0; e < m_entries.size(); ++e) {
-        if (m_entries[e].height > 0)
-            m_byKey.append(e);
-    }
-    std::stable_sort(m_byKey.begin(), m_byKey.end(),
-                     [this](qsizetype a, qsizetype b) { return m_entries[a].key < m_entries[b].key; });
+    const qsizetype entries = m_entries.size();
+    const Entry* const entry = m_entries.constData();
+    // The records of the log by date and time (file order among equals): for
+    // the day's record, the last of the day, and the nearest heights.
+    std::vector<qsizetype> byKey(static_cast<size_t>(entries));
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::stable_sort(byKey.begin(), byKey.end(), [entry](qsizetype a, qsizetype b) { return entry[a].key < entry[b].key; });
+    std::vector<qsizetype> withHeight;
+    std::copy_if(byKey.cbegin(), byKey.cend(), std::back_inserter(withHeight),
+                 [entry](qsizetype e) { return entry[e].height > 0; });
     // The earliest key from each entry to the end: the last entry not later
     // than a key is the last one from which on this is not later than it.
-    QList<qint64> laterMin(m_entries.size());
-    for (qsizetype e = m_entries.size() - 1; e >= 0; --e)
-        laterMin[e] = e + 1 < m_entries.size() ? std::min(m_entries[e].key, laterMin[e + 1]) : m_entries[e].key;
+    std::vector<qint64> laterMin(static_cast<size_t>(entries));
+    for (qsizetype e = entries - 1; e >= 0; --e)
+        laterMin[e] = e + 1 < entries ? std::min(entry[e].key, laterMin[e + 1]) : entry[e].key;
 
-    QList<qsizetype> order(m_records.size());
+    std::vector<qint64> keys(static_cast<size_t>(m_records.size()));
+    const NewRecord* const given = m_records.constData();
+    for (qsizetype i = 0; i < m_records.size(); ++i)
+        keys[i] = keyOf(given[i].day, given[i].time);
+    m_placed.reserve(m_records.size());
+    std::vector<qsizetype> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
-        return keyOf(m_records[a].day, m_records[a].time) < keyOf(m_records[b].day, m_records[b].time);
-    });
-    QSet<qint64> newDays;
+    // Records given in date order, as an import gives them, need no sorting.
+    if (!std::is_sorted(keys.cbegin(), keys.cend()))
+        std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+
+    // Taken earliest first, every search below only moves on.
+    Outcome* const outcomes = m_outcomes.data();
+    const auto dayOf = [entry](qsizetype e) { return entry[e].key / kMinutesPerDay; };
+    size_t dayAt = 0;    // into byKey: the first entry of a day not before the record's
+    size_t heightAt = 0; // into withHeight: the first entry later than the record
+    size_t placeAt = 0;  // into laterMin: the first entry whose rest is all later than the record
+    qint64 lastDay = std::numeric_limits<qint64>::min();
     qsizetype lastBefore = 0;
     for (const qsizetype index : order) {
-        const NewRecord& record = m_records[index];
-        Outcome& outcome = m_outcomes[index];
-        const qint64 day = record.day.toJulianDay();
-        const qint64 key = keyOf(record.day, record.time);
-        if (newDays.contains(day)) {
+        const NewRecord& record = given[index];
+        Outcome& outcome = outcomes[index];
+        const qint64 key = keys[index];
+        const qint64 day = key / kMinutesPerDay;
+        // In this order the records of a day come one after another.
+        if (day == lastDay) {
             outcome.kind = Kind::SecondOfDay;
             continue;
         }
-        newDays.insert(day);
-        if (const auto found = dayRecord.constFind(day); found != dayRecord.cend()) {
-            const Entry& entry = m_entries[*found];
-            outcome.logRow = entry.row;
-            const bool differs = key != entry.key || record.weight != entry.weight
-                || (record.height > 0 && record.height != entry.height);
+        lastDay = day;
+        while (dayAt < byKey.size() && dayOf(byKey[dayAt]) < day)
+            ++dayAt;
+        while (heightAt < withHeight.size() && entry[withHeight[heightAt]].key <= key)
+            ++heightAt;
+        // The nearest earlier record's height, then the nearest later one's, then the fallback.
+        const qint64 fromLog = heightAt > 0 ? entry[withHeight[heightAt - 1]].height
+            : heightAt < withHeight.size()  ? entry[withHeight[heightAt]].height
+                                            : fallbackHeight;
+        if (dayAt < byKey.size() && dayOf(byKey[dayAt]) == day) {
+            // The day's record is the last of the day in file order.
+            qsizetype last = byKey[dayAt];
+            for (size_t k = dayAt + 1; k < byKey.size() && dayOf(byKey[k]) == day; ++k)
+                last = std::max(last, byKey[k]);
+            const Entry& same = entry[last];
+            outcome.logRow = same.row;
+            const bool differs = key != same.key || record.weight != same.weight
+                || (record.height > 0 && record.height != same.height);
             if (!differs) {
                 outcome.kind = Kind::KeptSame;
             } else if (!record.replacesSameDay) {
                 outcome.kind = Kind::KeptDiffers;
             } else {
-                outcome.height = record.height > 0 ? record.height : entry.height > 0 ? entry.height : heightFromLog(key);
+                outcome.height = record.height > 0 ? record.height : same.height > 0 ? same.height : fromLog;
                 outcome.kind = outcome.height > 0 ? Kind::Replaced : Kind::NoHeight;
             }
             continue;
         }
-        outcome.height = record.height > 0 ? record.height : heightFromLog(key);
+        outcome.height = record.height > 0 ? record.height : fromLog;
         if (outcome.height <= 0) {
             outcome.kind = Kind::NoHeight;
             continue;
         }
         outcome.kind = Kind::Inserted;
-        const qsizetype before = std::upper_bound(laterMin.cbegin(), laterMin.cend(), key) - laterMin.cbegin();
-        lastBefore = std::max(lastBefore, before);
+        while (placeAt < laterMin.size() && laterMin[placeAt] <= key)
+            ++placeAt;
+        lastBefore = std::max(lastBefore, qsizetype(placeAt));
         m_placed.append({index, lastBefore});
     }
-}
-
-qint64 LogPlacement::heightFromLog(qint64 key) const
-{
-    const auto later = std::upper_bound(m_byKey.cbegin(), m_byKey.cend(), key,
-                                        [this](qint64 k, qsizetype e) { return k < m_entries[e].key; });
-    if (later != m_byKey.cbegin())
-        return m_entries[*(later - 1)].height;
-    if (later != m_byKey.cend())
-        return m_entries[*later].height;
-    return m_fallbackHeight;
 }
 
 bool LogPlacement::changesLog() const
@@ -148,22 +202,31 @@ LogPlacement::Result LogPlacement::apply() const
     const QByteArray& bytes = m_log.bytes();
     Result result;
     result.rows = QList<qsizetype>(m_records.size(), -1);
+    qsizetype* const rows = result.rows.data();
     // The replacing record of each entry, -1 for none.
-    QList<qsizetype> replacement(m_entries.size(), -1);
+    std::vector<qsizetype> replacement(static_cast<size_t>(m_entries.size()), -1);
+    qsizetype replaced = 0;
     for (qsizetype i = 0; i < m_outcomes.size(); ++i) {
         if (m_outcomes[i].kind != Kind::Replaced)
             continue;
         const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), m_outcomes[i].logRow,
                                          [](const Entry& e, qsizetype row) { return e.row < row; });
-        replacement[at - m_entries.cbegin()] = i;
+        replacement[size_t(at - m_entries.cbegin())] = i;
+        ++replaced;
     }
 
-    QByteArray& out = result.bytes;
-    out.reserve(bytes.size() + m_placed.size() * 48 + 2);
+    // Written through a pointer into room for the longest it can be: every
+    // number of the log may grow to its longest, every record be the longest.
+    const qint64 room = bytes.size() + 2 + (m_placed.size() + replaced) * kMostLine + m_entries.size() * kMostNumber;
+    result.bytes = QByteArray(room, Qt::Uninitialized);
+    char* const start = result.bytes.data();
+    char* out = start;
+    const char* const from = bytes.constData();
     // Bytes of the log are copied in runs, up to where something changes.
     qint64 copied = 0;
     const auto copyTo = [&](qint64 offset) {
-        out.append(bytes.constData() + copied, offset - copied);
+        std::memcpy(out, from + copied, size_t(offset - copied));
+        out += offset - copied;
         copied = offset;
     };
     bool renumbering = false;
@@ -173,20 +236,23 @@ LogPlacement::Result LogPlacement::apply() const
         number = std::min<qint64>(number + 1, INT_MAX);
         return number;
     };
+    RecordFields recordFields;
     qsizetype placed = 0;
     qsizetype outRow = 0;
+    const Placed* const toPlace = m_placed.constData();
     const auto writePlaced = [&](qsizetype before) {
-        for (; placed < m_placed.size() && m_placed[placed].before == before; ++placed) {
+        for (; placed < m_placed.size() && toPlace[placed].before == before; ++placed) {
             if (!renumbering) {
                 renumbering = true;
                 number = before > 0 ? m_entries[before - 1].number : 0;
             }
-            const qsizetype index = m_placed[placed].record;
-            out += ',';
-            appendNumber(out, nextNumber());
-            out += fieldsAfterNumber(m_records[index], m_outcomes[index].height);
-            out += "\r\n";
-            result.rows[index] = outRow++;
+            const qsizetype index = toPlace[placed].record;
+            *out++ = ',';
+            out = putNumber(out, nextNumber());
+            out = recordFields.put(out, m_records.at(index), m_outcomes.at(index).height);
+            *out++ = '\r';
+            *out++ = '\n';
+            rows[index] = outRow++;
         }
     };
 
@@ -198,26 +264,31 @@ LogPlacement::Result LogPlacement::apply() const
         const LogHistory::Row& line = m_log.row(row);
         copyTo(line.start);
         writePlaced(entry);
-        if (const qsizetype by = replacement[entry]; by >= 0) {
-            out += ',';
-            if (renumbering)
-                appendNumber(out, nextNumber());
-            else
-                out.append(bytes.constData() + line.start + 1, e.numberLength);
-            out += fieldsAfterNumber(m_records[by], m_outcomes[by].height);
+        if (const qsizetype by = replacement[size_t(entry)]; by >= 0) {
+            *out++ = ',';
+            if (renumbering) {
+                out = putNumber(out, nextNumber());
+            } else {
+                std::memcpy(out, from + line.start + 1, size_t(e.numberLength));
+                out += e.numberLength;
+            }
+            out = recordFields.put(out, m_records.at(by), m_outcomes.at(by).height);
             copied = line.start + line.length; // its line end stays
-            result.rows[by] = outRow;
+            rows[by] = outRow;
         } else if (renumbering) {
             copyTo(line.start + 1);
-            appendNumber(out, nextNumber());
+            out = putNumber(out, nextNumber());
             copied = line.start + 1 + e.numberLength;
         }
         ++entry;
     }
     copyTo(bytes.size());
     if (placed < m_placed.size() && m_log.rowCount() > 0
-        && m_log.row(m_log.rowCount() - 1).lineEnd == LogHistory::LineEnd::None)
-        out += "\r\n";
+        && m_log.row(m_log.rowCount() - 1).lineEnd == LogHistory::LineEnd::None) {
+        *out++ = '\r';
+        *out++ = '\n';
+    }
     writePlaced(m_entries.size());
+    result.bytes.truncate(out - start);
     return result;
 }

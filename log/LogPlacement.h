@@ -96,15 +96,9 @@ private:
         qsizetype before = 0; // the entry it goes in front of; the number of entries for the end
     };
 
-    // The height a record without one of its own gets: see above.
-    qint64 heightFromLog(qint64 key) const;
-
     const LogHistory& m_log;
     QList<NewRecord> m_records;
     QList<Outcome> m_outcomes;
     QList<Entry> m_entries;
-    // The entries whose height reads, by key (file order among equals).
-    QList<qsizetype> m_byKey;
     QList<Placed> m_placed; // the inserted records, in the order they are written
-    qint64 m_fallbackHeight = 0;
 };

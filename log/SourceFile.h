@@ -7,9 +7,13 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 
+#include <string.h>
 #include <sys/stat.h>
 
 // A file chosen for import, read once from start to end without holding it
@@ -35,6 +39,15 @@ public:
     // The first length bytes, or all of a shorter file.
     QByteArray head(qint64 length);
 
+    // Calls visit(bytes, number, cut) for the file in blocks of whole lines
+    // (the last may lack its line end), number being that of the block's first
+    // line, until it returns -1; otherwise it gives the number of lines it
+    // saw. A line that does not fit a block comes alone, cut to kLongestLine,
+    // with cut set; a shorter one that is still longer than that is the
+    // visitor's to refuse. The bytes are valid during the call only.
+    template<class Visit>
+    void forEachBlock(Visit&& visit);
+
     // Calls line(bytes, number, cut) for every line from the first (number 1)
     // on, without its LF or CR LF, until it returns false. The bytes are valid
     // during the call only.
@@ -50,7 +63,8 @@ public:
     void checkUnchanged() const;
 
 private:
-    static constexpr qsizetype kChunk = 1 << 20;
+    // A block is read at once, and may be read by several threads.
+    static constexpr qsizetype kBlock = 2 << 20;
 
     // Reads up to length bytes at offset into to; 0 at the end of the file.
     qint64 readSome(qint64 offset, char* to, qint64 length);
@@ -61,49 +75,96 @@ private:
     qint64 m_size = 0;
 };
 
+template<class Visit>
+void SourceFile::forEachBlock(Visit&& visit)
+{
+    // Two buffers: the next block is read into one while the other's is read by visit.
+    const qsizetype size = qsizetype(std::min<qint64>(kBlock, m_size + 1)) + kLongestLine;
+    QByteArray buffers[2] = {QByteArray(size, Qt::Uninitialized), QByteArray(size, Qt::Uninitialized)};
+    int current = 0;
+    qint64 offset = 0;
+    quint32 number = 1;
+    bool skipping = false; // the rest of a line already given cut
+    progress(0);
+    qsizetype end = qsizetype(readSome(0, buffers[0].data(), size));
+    offset = end;
+    bool atEnd = end == 0;
+    for (;;) {
+        char* const data = buffers[current].data();
+        qsizetype start = 0;
+        if (skipping) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', size_t(end)));
+            start = lineFeed ? lineFeed - data + 1 : end;
+            number += lineFeed ? 1 : 0;
+            skipping = !lineFeed;
+        }
+        if (atEnd) {
+            if (end > start && !skipping)
+                visit(QByteArrayView(data + start, end - start), number, false);
+            return;
+        }
+        const auto* last = static_cast<const char*>(::memrchr(data + start, '\n', size_t(end - start)));
+        qsizetype blockEnd = last ? last - data + 1 : start;
+        bool cut = false;
+        if (!last && end - start >= kLongestLine) {
+            blockEnd = start + kLongestLine;
+            cut = true;
+        }
+        // What is left of a line goes to the front of the other buffer, and
+        // the file is read on behind it meanwhile.
+        const qsizetype left = cut ? 0 : end - blockEnd;
+        char* const next = buffers[1 - current].data();
+        std::memcpy(next, data + blockEnd, size_t(left));
+        std::exception_ptr failed;
+        qint64 read = 0;
+        std::thread reader([&] {
+            try {
+                read = readSome(offset, next + left, size - left);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+        qint64 lines = 0;
+        try {
+            if (blockEnd > start)
+                lines = visit(QByteArrayView(data + start, blockEnd - start), number, cut);
+        } catch (...) {
+            reader.join();
+            throw;
+        }
+        reader.join();
+        if (failed)
+            std::rethrow_exception(failed);
+        if (lines < 0)
+            return;
+        number += quint32(lines);
+        skipping = skipping || cut;
+        offset += read;
+        atEnd = read == 0;
+        end = left + qsizetype(read);
+        current = 1 - current;
+        progress(offset);
+    }
+}
+
 template<class Line>
 void SourceFile::forEachLine(Line&& line)
 {
-    QByteArray buffer(kChunk + kLongestLine, Qt::Uninitialized);
-    char* const data = buffer.data();
-    qint64 offset = 0;
-    qsizetype filled = 0;
-    quint32 number = 1;
-    bool skipping = false; // the rest of a line already given cut
-    const auto give = [&](qsizetype start, qsizetype end, bool cut) {
-        if (end > start && data[end - 1] == '\r' && !cut)
-            --end;
-        return line(QByteArrayView(data + start, end - start), number, cut);
-    };
-    for (;;) {
-        progress(offset);
-        const qint64 n = readSome(offset, data + filled, qint64(buffer.size()) - filled);
-        offset += n;
-        const qsizetype end = filled + qsizetype(n);
-        qsizetype start = 0;
-        for (;;) {
-            const auto* lineFeed = static_cast<const char*>(std::memchr(data + start, '\n', size_t(end - start)));
-            if (!lineFeed)
-                break;
-            const qsizetype at = lineFeed - data;
-            if (!skipping && !give(start, at, false))
-                return;
-            skipping = false;
-            ++number;
-            start = at + 1;
+    forEachBlock([&](QByteArrayView block, quint32 number, bool cut) -> qint64 {
+        if (cut)
+            return line(block, number, true) ? 0 : -1;
+        qint64 lines = 0;
+        for (const char* at = block.data(), *const end = at + block.size(); at < end; ++lines) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            const char* lineEnd = lineFeed ? lineFeed : end;
+            const char* text = lineEnd;
+            if (text > at && text[-1] == '\r')
+                --text;
+            const bool cut = text - at > kLongestLine;
+            if (!line(QByteArrayView(at, cut ? kLongestLine : text - at), number + quint32(lines), cut))
+                return -1;
+            at = lineEnd + 1;
         }
-        if (n == 0) {
-            if (end > start && !skipping)
-                give(start, end, false);
-            return;
-        }
-        if (end - start >= kLongestLine) {
-            if (!skipping && !give(start, start + kLongestLine, true))
-                return;
-            skipping = true;
-            start = end;
-        }
-        std::memmove(data, data + start, size_t(end - start));
-        filled = end - start;
-    }
+        return lines;
+    });
 }

@@ -19,6 +19,7 @@ private slots:
     void asciiNumber();
     void bmi_data();
     void bmi();
+    void bmiAsPrintf();
     void localeDoesNotMatter();
     void singlePrecisionLimits();
 };
@@ -118,6 +119,24 @@ void TestNumberCheck::bmi()
     const float bmi = ComputeBmi(ToSingle(ReadNumber(weight)), ToSingle(ReadNumber(height)));
     QCOMPARE(FormatBmi(bmi), shown);
     QCOMPARE(FormatBmi(-bmi), u'-' + shown.trimmed());
+}
+
+void TestNumberCheck::bmiAsPrintf()
+{
+    // Every float of the BMIs people have, and far beyond, prints as printf
+    // prints it, but for the halfway cases above.
+    quint32 seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1664525 + 1013904223;
+        const float bmi = std::ldexp(float(seed >> 8) / float(1 << 24), int(seed % 40) - 20) * 100;
+        const double doubled = double(bmi) * 2000;
+        if (std::trunc(doubled) == doubled && std::fmod(doubled, 2.0) != 0)
+            continue;
+        QCOMPARE(FormatBmi(bmi), QString::asprintf("%4.3f", double(bmi)));
+        QCOMPARE(FormatBmi(-bmi), QString::asprintf("%4.3f", -double(bmi)));
+    }
+    QCOMPARE(FormatBmi(-0.0f), QStringLiteral("-0.000"));
+    QCOMPARE(FormatBmi(NAN), QStringLiteral(" nan"));
 }
 
 void TestNumberCheck::localeDoesNotMatter()

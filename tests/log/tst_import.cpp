@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,8 @@ private slots:
 
     void files_data();
     void files();
+    void largeTable_data();
+    void largeTable();
     void dateOrderAsked();
     void healthZip();
     void wholeFileRefused_data();
@@ -134,7 +137,7 @@ ImportOptions TestImport::options() const
 {
     ImportOptions options;
     options.today = kToday;
-    options.zone = QTimeZone("Asia/Tokyo");
+    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
     return options;
 }
 
@@ -170,6 +173,9 @@ void TestImport::files_data()
     QTest::newRow("openScale") << fixture("openscale.csv") << Source::Table << Order::NotNeeded
                                << QStringList{"L2 2024-01-29 07:31 70.4 170 added", "L3 2024-01-30 07:12 70.25 170 added",
                                               "L4 2024-01-30 21:40 71 0 second", "L5 2024-01-31 06:58 70 170 added"};
+    QTest::newRow("quotes in quotes, a field over two lines")
+        << fixture("quoted.csv") << Source::Table << Order::NotNeeded
+        << QStringList{"L2 2024-01-30 --:-- 70.1 170 added", "L3 2024-01-31 --:-- 70 170 added"};
     // Newest first, CR LF, a blank line, a unit in the header.
     QTest::newRow("a scale service") << fixture("withings.csv") << Source::Table << Order::NotNeeded
                                      << QStringList{"L2 2024-01-31 07:10 70.25 170 added",
@@ -222,6 +228,71 @@ void TestImport::files()
     QCOMPARE(plan.source(), source);
     QCOMPARE(plan.dateOrder(), order);
     QCOMPARE(entriesOf(plan), entries);
+}
+
+void TestImport::largeTable_data()
+{
+    QTest::addColumn<int>("quotedAt"); // the row whose quoted note goes on over two lines; 0 for none
+
+    QTest::newRow("read in parts at once") << 0;
+    // From there on the rest is read by one reader, and nothing is taken twice.
+    QTest::newRow("a quoted field over two lines late in it") << 25000;
+}
+
+void TestImport::largeTable()
+{
+    QFETCH(int, quotedAt);
+    // Some megabytes of rows, a day each from 1950 on, read in parts by
+    // several threads: every row with its own line number, in file order.
+    constexpr int kRows = 30000;
+    QByteArray table = "Date;Weight (kg);Note\n";
+    const QDate first(1930, 1, 1);
+    int line = 1;
+    QMap<int, QString> expected; // by row
+    int refused = 1; // the long line below
+    for (int i = 0; i < kRows; ++i) {
+        ++line;
+        const QDate day = first.addDays(i);
+        QByteArray weight = QByteArray::number(60 + i % 10) + ",5";
+        if (i % 9973 == 5) {
+            weight = "x";
+            ++refused;
+            expected.insert(i, QStringLiteral("L%1 refused 体重が読めません（x）").arg(line));
+        } else if (i % 7919 == 0) {
+            expected.insert(i, QStringLiteral("L%1 %2 --:-- %3 170 added").arg(line).arg(day.toString(Qt::ISODate))
+                                   .arg(QString::fromLatin1(HundredthsText((60 + i % 10) * 100 + 50))));
+        }
+        table += day.toString(Qt::ISODate).toLatin1() + ';' + weight + ';';
+        if (i == quotedAt && quotedAt > 0) {
+            table += "\"first line\nsecond line\"";
+            ++line;
+        } else {
+            table += "a note of some length on every row, so that the file runs to some megabytes";
+        }
+        table += '\n';
+    }
+    // A line far too long for a row, and the rows after it.
+    ++line;
+    table += "2200-01-01;" + QByteArray(SourceFile::kLongestLine + 100, '7') + '\n';
+    const int longLine = line;
+    ++line;
+    table += "2020-01-01;61,5;\n";
+    const QString path = m_dir->filePath("large.csv");
+    writeBytes(path, table);
+
+    const ImportPlan plan = planOf(path);
+    QCOMPARE(plan.rowCount(), kRows + 2);
+    const QStringList entries = entriesOf(plan);
+    for (auto at = expected.cbegin(); at != expected.cend(); ++at)
+        QCOMPARE(entries.at(at.key()), at.value());
+    QCOMPARE(plan.entry(kRows).line, quint32(longLine));
+    QCOMPARE(plan.entry(kRows).reason, ImportPlan::Reason::LineTooLong);
+    QCOMPARE(plan.entry(kRows + 1).line, quint32(longLine + 1));
+    QCOMPARE(plan.entry(kRows + 1).date, QDate(2020, 1, 1));
+    QCOMPARE(plan.counts().refused, refused);
+    QCOMPARE(plan.counts().added, kRows + 2 - refused);
+    QCOMPARE(plan.firstDate(), first);
+    QCOMPARE(plan.lastDate(), QDate(2020, 1, 1));
 }
 
 void TestImport::dateOrderAsked()

@@ -1,0 +1,329 @@
+// Records from elsewhere, on files of the sizes people bring:
+// - the preview of a CSV of 1,000,000 rows (read, every row parsed, and
+//   compared with a ten-year log), beside reading the same file in the same
+//   1 MiB steps and finding its line ends with memchr;
+// - the import of 36,500 records into a 3,650-record log, all of them before
+//   the log's first record, so that every record is renumbered, beside
+//   copying the resulting file and flushing the copy;
+// - an Apple Health export.xml of 1 GB, beside a bare QXmlStreamReader pass
+//   that only reads every token of it, with the peak memory of each above
+//   what the process held before.
+// The files are made at run time in a temporary folder under the working
+// directory (run it on a real disk) and removed at the end.
+#include "BenchLogs.h"
+#include "ImportSource.h"
+#include "LogHistory.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr qint64 kCsvRows = 1'000'000;
+constexpr qint64 kImported = 36'500;
+constexpr qint64 kLogRecords = 3'650;
+constexpr qint64 kXmlBytes = qint64(1) << 30;
+
+ImportOptions benchOptions()
+{
+    ImportOptions options;
+    options.today = QDate(2100, 1, 1);
+    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
+    return options;
+}
+
+// A scale's export of every weighing: about a hundred a day from 2000 on,
+// newest last, with a weight, a height and a fat column.
+QString csvOf(bool quoted)
+{
+    static QString made[2];
+    QString& path = made[quoted];
+    if (!path.isEmpty())
+        return path;
+    path = BenchLogs::folder().filePath(quoted ? QStringLiteral("quoted.csv") : QStringLiteral("plain.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    QByteArray chunk = quoted ? QByteArrayLiteral("\"dateTime\",\"weight\",\"height\",\"fat\"\n")
+                              : QByteArrayLiteral("Date,Weight (kg),Height (cm),Fat (%)\n");
+    const QDate first(2000, 1, 1);
+    char line[96];
+    for (qint64 i = 0; i < kCsvRows; ++i) {
+        const QDate day = first.addDays(i / 100);
+        const int minute = int(i % 100) * 14;
+        const double kg = 60 + double((i * 7919) % 200) / 10;
+        const int n = std::snprintf(line, sizeof line,
+                                    quoted ? "\"%04d-%02d-%02d %02d:%02d\",\"%.1f\",\"170.5\",\"%.1f\"\n"
+                                           : "%04d-%02d-%02d %02d:%02d:00,%.1f,170.5,%.1f\n",
+                                    day.year(), day.month(), day.day(), minute / 60, minute % 60, kg, kg / 4);
+        chunk.append(line, n);
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return path;
+}
+
+// Read in 1 MiB steps, as the import reads, and every line end found.
+void BM_CsvReadAndMemchr(benchmark::State& state)
+{
+    const QByteArray path = QFile::encodeName(csvOf(state.range(0) != 0));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0)
+            std::abort();
+        size_t lines = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), size_t(buffer.size()))) > 0;) {
+            const char* const end = buffer.constData() + n;
+            for (const char* p = buffer.constData(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+                 ++p)
+                ++lines;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["bytes"] = double(QFile(QString::fromLocal8Bit(path)).size());
+}
+
+void BM_CsvPreview(benchmark::State& state)
+{
+    const QString path = csvOf(state.range(0) != 0);
+    LogHistory log(BenchLogs::logOf(kLogRecords));
+    log.read();
+    qsizetype added = 0;
+    for (auto _ : state) {
+        std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
+        if (!plan || plan->rowCount() != kCsvRows)
+            std::abort();
+        plan->compare(log, 170);
+        added = plan->counts().added;
+    }
+    state.counters["rows"] = double(kCsvRows);
+    state.counters["added"] = double(added);
+}
+
+// 36,500 mornings, one a day for the hundred years before the log's first record.
+QList<NewRecord> importedRecords()
+{
+    QList<NewRecord> records;
+    const QDate first = QDate(1990, 1, 1).addDays(-kImported);
+    for (qint64 i = 0; i < kImported; ++i)
+        records.append({first.addDays(i), QTime(6, 50), 6000 + (i * 7919) % 1500, 0, false});
+    return records;
+}
+
+QString importTarget()
+{
+    static const QString path = BenchLogs::folder().filePath(QStringLiteral("import-target.csv"));
+    return path;
+}
+
+void putBack(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || ::fsync(file.handle()) != 0)
+        std::abort();
+}
+
+void BM_ImportWrite(benchmark::State& state)
+{
+    QFile source(BenchLogs::logOf(kLogRecords));
+    if (!source.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray log = source.readAll();
+    const QList<NewRecord> records = importedRecords();
+    const QString path = importTarget();
+    for (auto _ : state) {
+        state.PauseTiming();
+        putBack(path, log);
+        LogHistory history(path);
+        history.read();
+        state.ResumeTiming();
+        history.put(records, 170);
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+}
+
+// The file an import of 36,500 records makes of the log, copied and flushed.
+void BM_ImportResultCopyAndFsync(benchmark::State& state)
+{
+    {
+        // The imported log, once, should the import not have run first.
+        QFile source(BenchLogs::logOf(kLogRecords));
+        if (!source.open(QIODevice::ReadOnly))
+            std::abort();
+        putBack(importTarget(), source.readAll());
+        LogHistory history(importTarget());
+        history.read();
+        history.put(importedRecords(), 170);
+    }
+    const QString to = BenchLogs::folder().filePath(QStringLiteral("copy.csv"));
+    for (auto _ : state)
+        BenchLogs::copyAndFsync(importTarget(), to);
+    state.counters["bytes"] = double(QFile(importTarget()).size());
+}
+
+// One record of the imported log corrected: what the lock, the check that
+// no other copy wrote meanwhile and the replacing write (flushed, renamed,
+// its folder flushed) cost on a file of this size, whatever the change.
+void BM_ImportResultCorrect(benchmark::State& state)
+{
+    LogHistory history(importTarget());
+    history.read();
+    const qsizetype row = history.rowCount() - 2;
+    bool other = false;
+    for (auto _ : state)
+        BenchLogs::correctByTurns(history, row, other);
+    state.counters["bytes"] = double(QFile(importTarget()).size());
+}
+
+// An export of some years of a phone and a watch: mostly steps, heart rate
+// and energy, some with metadata, a weight every morning and now and then a height.
+QString exportXml()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = BenchLogs::folder().filePath(QStringLiteral("export.xml"));
+    std::ofstream out(QFile::encodeName(path).constData(), std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE HealthData [\n<!ELEMENT HealthData (ExportDate,Me,(Record)*)>\n"
+           "<!ATTLIST HealthData\n  locale CDATA #REQUIRED\n>\n]>\n<HealthData locale=\"ja_JP\">\n"
+           " <ExportDate value=\"2026-12-24 10:00:00 +0900\"/>\n"
+           " <Me HKCharacteristicTypeIdentifierDateOfBirth=\"1980-05-05\"/>\n";
+    const char* types[] = {"HKQuantityTypeIdentifierStepCount", "HKQuantityTypeIdentifierHeartRate",
+                           "HKQuantityTypeIdentifierActiveEnergyBurned", "HKQuantityTypeIdentifierDistanceWalkingRunning"};
+    const char* units[] = {"count", "count/min", "kcal", "km"};
+    const QDate first(2015, 1, 1);
+    std::string record;
+    char buffer[512];
+    qint64 written = 0;
+    for (qint64 i = 0; written < kXmlBytes; ++i) {
+        const QDate day = first.addDays(i / 1000);
+        const int minute = int(i % 1000) * 60 * 24 / 1000;
+        const char* type = types[i % 4];
+        int n = 0;
+        if (i % 1000 == 0) {
+            n = std::snprintf(buffer, sizeof buffer,
+                              " <Record type=\"HKQuantityTypeIdentifierBodyMass\" sourceName=\"ヘルスケア\" sourceVersion=\"17.2\" "
+                              "unit=\"kg\" creationDate=\"%04d-%02d-%02d 07:01:00 +0900\" startDate=\"%04d-%02d-%02d 07:00:00 +0900\" "
+                              "endDate=\"%04d-%02d-%02d 07:00:00 +0900\" value=\"%.1f\"/>\n",
+                              day.year(), day.month(), day.day(), day.year(), day.month(), day.day(), day.year(),
+                              day.month(), day.day(), 60 + double(i % 97) / 10);
+        } else if (i % 50'000 == 1) {
+            n = std::snprintf(buffer, sizeof buffer,
+                              " <Record type=\"HKQuantityTypeIdentifierHeight\" sourceName=\"ヘルスケア\" unit=\"cm\" "
+                              "startDate=\"%04d-%02d-%02d 08:00:00 +0900\" endDate=\"%04d-%02d-%02d 08:00:00 +0900\" value=\"170.5\"/>\n",
+                              day.year(), day.month(), day.day(), day.year(), day.month(), day.day());
+        } else {
+            n = std::snprintf(buffer, sizeof buffer,
+                              " <Record type=\"%s\" sourceName=\"Apple Watch\" sourceVersion=\"10.1\" device=\"&lt;&lt;HKDevice: 0x28&gt;, "
+                              "name:Apple Watch&gt;\" unit=\"%s\" creationDate=\"%04d-%02d-%02d %02d:%02d:30 +0900\" "
+                              "startDate=\"%04d-%02d-%02d %02d:%02d:00 +0900\" endDate=\"%04d-%02d-%02d %02d:%02d:59 +0900\" value=\"%lld\"%s\n",
+                              type, units[i % 4], day.year(), day.month(), day.day(), minute / 60, minute % 60, day.year(),
+                              day.month(), day.day(), minute / 60, minute % 60, day.year(), day.month(), day.day(),
+                              minute / 60, minute % 60, (long long)(i % 180), i % 3 == 0 ? ">" : "/>");
+            if (i % 3 == 0) {
+                record.assign(buffer, size_t(n));
+                record += "  <MetadataEntry key=\"HKMetadataKeyHeartRateMotionContext\" value=\"0\"/>\n </Record>\n";
+                out << record;
+                written += qint64(record.size());
+                continue;
+            }
+        }
+        out.write(buffer, n);
+        written += n;
+    }
+    out << "</HealthData>\n";
+    if (!out)
+        std::abort();
+    return path;
+}
+
+qint64 statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atoll(line.c_str() + std::strlen(field));
+    }
+    return -1;
+}
+
+// Starts counting the peak memory (VmHWM) again from what the process holds now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void setPeakOverBaseline(benchmark::State& state, qint64 baselineKiB)
+{
+    state.counters["peak_over_baseline_MiB"] = double(statusKiB("VmHWM:") - baselineKiB) / 1024;
+    state.counters["bytes"] = double(QFile(exportXml()).size());
+}
+
+void BM_XmlBarePass(benchmark::State& state)
+{
+    const QString path = exportXml();
+    qint64 baseline = 0;
+    for (auto _ : state) {
+        baseline = statusKiB("VmRSS:");
+        resetPeak();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        QXmlStreamReader reader(&file);
+        qint64 tokens = 0;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            ++tokens;
+        }
+        if (reader.hasError())
+            std::abort();
+        benchmark::DoNotOptimize(tokens);
+    }
+    setPeakOverBaseline(state, baseline);
+}
+
+void BM_XmlImport(benchmark::State& state)
+{
+    const QString path = exportXml();
+    qint64 baseline = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        baseline = statusKiB("VmRSS:");
+        resetPeak();
+        std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
+        if (!plan)
+            std::abort();
+        rows = plan->rowCount();
+    }
+    setPeakOverBaseline(state, baseline);
+    state.counters["rows"] = double(rows);
+}
+
+} // namespace
+
+BENCHMARK(BM_CsvReadAndMemchr)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvPreview)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportResultCopyAndFsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportResultCorrect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlBarePass)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XmlImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
