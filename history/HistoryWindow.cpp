@@ -9,6 +9,7 @@
 #include "LegacyText.h"
 #include "MessageBox.h"
 #include "NumberCellDelegate.h"
+#include "WindowState.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -106,6 +107,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
         resize(std::max(owner->width(), 760), std::max(owner->height(), 640));
     else
         resize(760, 640);
+    WindowState::follow(this, m_splitter);
     selectViewRow(0, HistoryModel::WeightColumn);
     spanShownLines();
     m_table->setFocus();

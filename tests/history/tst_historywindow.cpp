@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +55,7 @@ private:
     void typeIntoCurrentCell(const QString& text);
     QWidget* focused() const { return QApplication::focusWidget(); }
 
+    QTemporaryDir m_config;
     std::unique_ptr<DialogFixture> m_ui;
     std::unique_ptr<HistoryWindow> m_window;
     // Checks that every change the model signals is one it really makes.
@@ -63,6 +65,10 @@ private:
 void TestHistoryWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("brelvik"));
+    // Before the first QSettings: the window's size and the goal go into this
+    // folder, not the user's.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
 
 void TestHistoryWindow::cleanup()
