@@ -311,6 +311,10 @@ def main():
                 f.write(OLD_LOG)
             runtime = os.path.join(workdir, "runtime")
             os.mkdir(runtime, 0o700)
+            # The history window keeps its size and range among the user's
+            # settings: here, not in the real user's.
+            config = os.path.join(workdir, "config")
+            os.mkdir(config)
 
             env = dict(os.environ)
             env.pop("QT_QPA_PLATFORM", None)
@@ -318,6 +322,7 @@ def main():
             env.update({
                 "DISPLAY": display,
                 "XDG_RUNTIME_DIR": runtime,
+                "XDG_CONFIG_HOME": config,
                 "TZ": "UTC",
                 "LC_ALL": "C.UTF-8",
                 # Qt's timers and the fetch time limit keep the real monotonic clock.
