@@ -31,17 +31,22 @@ namespace {
 
 const QDate kLast(2026, 12, 21);
 
-// Two years of daily records up to kLast, row i being day i, the weight
+// Years of daily records up to kLast, row i being day i, the weight
 // wandering around 62 kg; height 170 cm.
-QList<WeightPoint> twoYears()
+QList<WeightPoint> yearsOf(int years)
 {
     QList<WeightPoint> points;
-    const QDate first = kLast.addYears(-2);
+    const QDate first = kLast.addYears(-years);
     for (QDate d = first; d <= kLast; d = d.addDays(1)) {
         const qsizetype i = points.size();
         points.append({d, QTime(7, 0), 62 + (i % 7) * 0.2 - (i % 30) * 0.05, 170, i});
     }
     return points;
+}
+
+QList<WeightPoint> twoYears()
+{
+    return yearsOf(2);
 }
 
 // A year of daily records losing from 80 to 70 kg, at 170 cm.
@@ -734,11 +739,16 @@ void TestHistoryChart::labelsKeepApart_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<WeightChart::Range>("range");
+    QTest::addColumn<int>("zoomIn"); // presses of +
+    QTest::addColumn<bool>("level"); // every weight the same: ticks at both ends of the weight axis
+
     for (const int width : {320, 560, 900}) {
-        QTest::addRow("%d, month", width) << width << WeightChart::Range::Month;
-        QTest::addRow("%d, quarter", width) << width << WeightChart::Range::Quarter;
-        QTest::addRow("%d, year", width) << width << WeightChart::Range::Year;
-        QTest::addRow("%d, all", width) << width << WeightChart::Range::All;
+        QTest::addRow("%d, month", width) << width << WeightChart::Range::Month << 0 << false;
+        QTest::addRow("%d, quarter", width) << width << WeightChart::Range::Quarter << 0 << false;
+        QTest::addRow("%d, year", width) << width << WeightChart::Range::Year << 0 << false;
+        QTest::addRow("%d, all", width) << width << WeightChart::Range::All << 0 << false;
+        QTest::addRow("%d, zoomed in", width) << width << WeightChart::Range::Month << 30 << false;
+        QTest::addRow("%d, level weight", width) << width << WeightChart::Range::Month << 0 << true;
     }
 }
 
@@ -746,9 +756,18 @@ void TestHistoryChart::labelsKeepApart()
 {
     QFETCH(int, width);
     QFETCH(WeightChart::Range, range);
-    start(losingYear(), QSize(width, 420));
-    m_window->goalBox()->setValue(64);
+    QFETCH(int, zoomIn);
+    QFETCH(bool, level);
+    QList<WeightPoint> points = losingYear();
+    for (WeightPoint& p : points)
+        p.weightKg = level ? 60.0 : p.weightKg;
+    start(points, QSize(width, 420));
+    // A goal a tenth off 標準体重 (63.6 kg at 170 cm).
+    m_window->goalBox()->setValue(level ? 60.1 : 63.5);
     QTest::mouseClick(m_window->rangeButton(range), Qt::LeftButton);
+    chart()->setFocus();
+    for (int i = 0; i < zoomIn; ++i)
+        QTest::keyClick(chart(), Qt::Key_Plus);
     chart()->replot();
     chart()->replot();
     const QRect plot = chart()->axisRect()->rect();
@@ -775,6 +794,16 @@ void TestHistoryChart::labelsKeepApart()
         QVERIFY2(y + half <= plot.bottom() + 1 && y - half >= plot.top(), qPrintable(QString::number(tick)));
     }
     QVERIFY(chart()->yAxis->tickVector().size() >= 2);
+    // Texts on the plot, if any, apart.
+    QList<QRectF> texts;
+    for (int i = 0; i < chart()->itemCount(); ++i) {
+        if (auto* text = qobject_cast<QCPItemText*>(chart()->item(i))) {
+            const QRectF r(text->topLeft->pixelPosition(), text->bottomRight->pixelPosition());
+            for (const QRectF& other : std::as_const(texts))
+                QVERIFY2(!r.intersects(other), qPrintable(text->text()));
+            texts << r;
+        }
+    }
     // The legend's entries apart, within the chart.
     QList<QRect> entries;
     for (int i = 0; i < chart()->legend->itemCount(); ++i) {
@@ -1019,16 +1048,19 @@ void TestHistoryChart::opensOnTheLatestRecord_data()
     QTest::addColumn<QList<WeightPoint>>("points"); // in the order of the file
     QTest::addColumn<qsizetype>("opening");
 
-    const QList<WeightPoint> days = twoYears();
-    QTest::newRow("in date order") << days << qsizetype(458);
-    // The file's last lines older than those before them: the last year first.
-    QTest::newRow("late records at the start") << days.mid(366) + days.mid(0, 366) << days.size();
-    // Late records at the end, with a hundred old ones after them: those
-    // come too, the rest after the first paint.
-    QTest::newRow("late records at the end") << days.mid(100) + days.mid(0, 100) << qsizetype(458 + 100);
-    // A few recent ones before the tail: the whole log at once.
-    QTest::newRow("a recent record early in the file") << days.mid(720, 1) + days.mid(0, 720) + days.mid(721)
-                                                        << days.size();
+    // In date order, the latest records at the end of the file: its tail.
+    const QList<WeightPoint> days = yearsOf(5);
+    QTest::newRow("late records at the end") << days << qsizetype(458);
+    // The last two years first, then the three before them, as when an old
+    // copy is pasted under a new log: the whole log at once.
+    const qsizetype split = days.size() - 731;
+    QTest::newRow("late records at the start") << days.mid(split) + days.mid(0, split) << days.size();
+    // A hundred old ones after the latest: those come too, the rest after the first paint.
+    QTest::newRow("old records after the late ones") << days.mid(100) + days.mid(0, 100) << qsizetype(458 + 100);
+    // One recent record early in the file, an old one last.
+    QTest::newRow("a recent record early in the file")
+        << days.mid(days.size() - 10, 1) + days.mid(0, days.size() - 10) + days.mid(days.size() - 9) + days.mid(0, 1)
+        << days.size() + 1;
 }
 
 void TestHistoryChart::opensOnTheLatestRecord()
