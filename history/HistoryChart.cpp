@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "SaveDialog.h"
+#include "SummaryLabel.h"
 #include "TrendSummary.h"
 #include "UserSettings.h"
 
@@ -66,7 +67,7 @@ bool isPng(const QString& path)
 HistoryChart::HistoryChart(QWidget* parent)
     : QWidget(parent)
     , m_chart(new WeightChart(this))
-    , m_summary(new QLabel(this))
+    , m_summary(new SummaryLabel(this))
     , m_goal(new GoalWeightBox(this))
     , m_print(new QPushButton(QStringLiteral("印刷…"), this))
     , m_save(new QPushButton(QStringLiteral("保存…"), this))
@@ -100,8 +101,6 @@ HistoryChart::HistoryChart(QWidget* parent)
         bar->addWidget(b);
     }
 
-    m_summary->setWordWrap(true);
-    m_summary->setTextFormat(Qt::PlainText);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto* layout = new QVBoxLayout(this);
@@ -205,37 +204,17 @@ void HistoryChart::onGoalChanged(double kg)
     updateSummary();
 }
 
-QString HistoryChart::breakingBetweenParts(const QString& summary)
+QString HistoryChart::summaryText() const
 {
-    // A word joiner between every two characters of a part, a space that does
-    // not break inside it: left alone, Japanese breaks between any two
-    // characters, 「2028年8|月ごろ」 too. A part too long for the line
-    // breaks before its bracket.
-    constexpr QChar kJoiner(0x2060);
-    constexpr QChar kNoBreakSpace(0x00A0);
-    QStringList parts = summary.split(QChar(0x3000));
-    for (QString& part : parts) {
-        QString joined;
-        joined.reserve(part.size() * 2);
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            const QChar c = part[i];
-            if (i > 0 && !c.isLowSurrogate() && c != u'（')
-                joined += kJoiner;
-            joined += c == u' ' ? kNoBreakSpace : c;
-        }
-        part = joined;
-    }
-    return parts.join(QChar(0x3000));
+    return m_summary->summary();
 }
 
 void HistoryChart::updateSummary()
 {
     const std::optional<double> goal = m_goal->value() > 0 ? std::optional<double>(m_goal->value()) : std::nullopt;
-    m_summaryText = TrendSummary::of(m_chart->trend(), goal).text();
-    m_summary->setText(breakingBetweenParts(m_summaryText));
-    // Read out as written, without the joiners.
-    m_summary->setAccessibleName(m_summaryText);
-    m_chart->setAccessibleDescription(m_summaryText);
+    const QString summary = TrendSummary::of(m_chart->trend(), goal).text();
+    m_summary->setSummary(summary);
+    m_chart->setAccessibleDescription(summary);
 }
 
 QString HistoryChart::pageHeading() const
@@ -260,6 +239,7 @@ namespace {
 struct PageParts {
     QFont headingFont;
     int headingHeight = 0;
+    QString summary; // in lines that fit the page
     int summaryHeight = 0;
 };
 
@@ -271,8 +251,8 @@ PageParts pagePartsOf(const QFont& font, const QString& summary, int width, QPai
     const QFontMetrics headingMetrics(parts.headingFont, device);
     const QFontMetrics metrics(font, device);
     parts.headingHeight = headingMetrics.height() * 2;
-    const QRect summaryRect = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, summary);
-    parts.summaryHeight = summaryRect.height() + metrics.height();
+    parts.summary = SummaryLabel::linesOf(summary, metrics, width);
+    parts.summaryHeight = int(parts.summary.count(u'\n') + 2) * metrics.lineSpacing();
     return parts;
 }
 
@@ -281,14 +261,13 @@ PageParts pagePartsOf(const QFont& font, const QString& summary, int width, QPai
 QSize HistoryChart::pageSize() const
 {
     const int width = m_chart->width();
-    const PageParts parts = pagePartsOf(font(), breakingBetweenParts(m_summaryText), width, nullptr);
+    const PageParts parts = pagePartsOf(font(), summaryText(), width, nullptr);
     return {width, parts.headingHeight + m_chart->height() + parts.summaryHeight};
 }
 
 void HistoryChart::drawPage(QCPPainter& painter, const QSize& area)
 {
-    const QString summary = breakingBetweenParts(m_summaryText);
-    const PageParts parts = pagePartsOf(font(), summary, area.width(), painter.device());
+    const PageParts parts = pagePartsOf(font(), summaryText(), area.width(), painter.device());
     const int chartHeight = qMax(100, area.height() - parts.headingHeight - parts.summaryHeight);
     const QFontMetrics metrics(font(), painter.device());
 
@@ -305,7 +284,7 @@ void HistoryChart::drawPage(QCPPainter& painter, const QSize& area)
     painter.setPen(Qt::black);
     painter.setFont(font());
     painter.drawText(QRect(0, parts.headingHeight + chartHeight + metrics.height() / 2, area.width(), parts.summaryHeight),
-                     Qt::TextWordWrap | Qt::AlignTop, summary);
+                     Qt::AlignTop | Qt::AlignLeft, parts.summary);
 }
 
 QString HistoryChart::refusalOf(const QString& target) const

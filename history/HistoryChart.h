@@ -3,10 +3,10 @@
 #include "LogHistory.h"
 #include "WeightChart.h"
 
-#include <QLabel>
 #include <QWidget>
 
 class QDoubleSpinBox;
+class SummaryLabel;
 class QPagedPaintDevice;
 class QPushButton;
 
@@ -41,16 +41,12 @@ public:
     QList<QWidget*> focusOrder() const;
 
     WeightChart* chart() const { return m_chart; }
-    QString summaryText() const { return m_summaryText; }
-    QLabel* summaryLabel() const { return m_summary; }
+    QString summaryText() const;
+    SummaryLabel* summaryLabel() const { return m_summary; }
     QPushButton* rangeButton(WeightChart::Range range) const;
     QDoubleSpinBox* goalBox() const { return m_goal; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* saveButton() const { return m_save; }
-
-    // The summary as shown: it may wrap between its parts (and before a
-    // bracket), never inside a figure or a word.
-    static QString breakingBetweenParts(const QString& summary);
 
     // The heading of a printed page: what it shows and the dates covered.
     QString pageHeading() const;
@@ -80,8 +76,7 @@ private:
     QString refusalOf(const QString& target) const;
 
     WeightChart* m_chart = nullptr;
-    QLabel* m_summary = nullptr;
-    QString m_summaryText;
+    SummaryLabel* m_summary = nullptr;
     QDoubleSpinBox* m_goal = nullptr;
     QPushButton* m_ranges[4] = {};
     QPushButton* m_print = nullptr;

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "SaveDialog.h"
+#include "SummaryLabel.h"
 #include "TrendSummary.h"
 #include "UserSettings.h"
 
@@ -819,35 +820,38 @@ void TestHistoryChart::labelsKeepApart()
 
 void TestHistoryChart::summaryWrapsBetweenItsParts()
 {
-    // The longest summary: every figure and a goal month.
+    // The longest summary: every figure and a goal month, on the narrowest chart.
     start(losingYear(), QSize(320, 420));
     m_window->goalBox()->setValue(60);
     const QString plain = m_window->summaryText();
     QVERIFY2(plain.contains(u"ごろ"_qs), qPrintable(plain));
-    QLabel* label = m_window->summaryLabel();
+    SummaryLabel* label = m_window->summaryLabel();
     QCOMPARE(label->accessibleName(), plain);
-    const QString shown = label->text();
-    // The same text, as a reader sees it.
-    QCOMPARE(QString(shown).remove(QChar(0x2060)).replace(QChar(0x00A0), u' '), plain);
+    QCOMPARE(m_window->chart()->accessibleDescription(), plain);
 
-    for (const int width : {label->contentsRect().width(), 240, 420}) {
-        QTextLayout layout(shown, label->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QStringList lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            const int start = line.textStart();
-            lines << shown.mid(start, line.textLength());
-            // A line begins a part, or the bracket of one.
-            QVERIFY2(start == 0 || shown[start - 1] == QChar(0x3000) || shown[start] == u'（',
-                     qPrintable(QString(shown.mid(start, 12)).remove(QChar(0x2060))));
-        }
-        layout.endLayout();
+    auto check = [&plain](const QString& shown, const QFontMetrics& metrics, int width) {
+        const QStringList lines = shown.split(u'\n');
         QVERIFY(lines.size() >= 2);
-    }
+        // The same text, line ends in place of the spaces between parts.
+        QString joined = lines.constFirst();
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            joined += (lines[i].startsWith(u'（') ? QString() : QStringLiteral("\u3000")) + lines[i];
+        QCOMPARE(joined, plain);
+        for (const QString& line : lines) {
+            // A line begins a part, or its bracket, and fits.
+            QVERIFY2(plain.startsWith(line) || plain.contains(u'\u3000' + line) || line.startsWith(u'（'),
+                     qPrintable(line));
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        }
+    };
+    // As shown, and laid out anew when the width changes.
+    check(label->text(), label->fontMetrics(), label->contentsRect().width());
+    QTRY_COMPARE(label->height(), label->heightForWidth(label->width()));
+    m_window->resize(700, 420);
+    QTRY_VERIFY(label->width() > 600);
+    QVERIFY(label->text().count(u'\n') < plain.count(u'\u3000'));
+    for (const int width : {240, 320, 420})
+        check(SummaryLabel::linesOf(plain, label->fontMetrics(), width), label->fontMetrics(), width);
 }
 
 void TestHistoryChart::followsThePalette_data()
