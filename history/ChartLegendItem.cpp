@@ -17,6 +17,8 @@ QSize ChartLegendItem::iconSize() const
 
 QSize ChartLegendItem::minimumOuterSizeHint() const
 {
+    if (m_size.isValid())
+        return m_size;
     const QFontMetrics metrics(font());
     const QSize icon = iconSize();
     // A little room above and below: drawn at two device pixels to a pixel,
@@ -25,6 +27,7 @@ QSize ChartLegendItem::minimumOuterSizeHint() const
                std::max(metrics.height(), icon.height()) + 4);
     size.rwidth() += mMargins.left() + mMargins.right();
     size.rheight() += mMargins.top() + mMargins.bottom();
+    m_size = size;
     return size;
 }
 

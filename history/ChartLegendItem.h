@@ -22,6 +22,7 @@ protected:
 private:
     QSize iconSize() const;
 
+    mutable QSize m_size; // measured once: the legend is laid out at every repaint
     Mark m_mark;
     QColor m_color;
     QString m_text;

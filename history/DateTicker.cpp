@@ -33,21 +33,35 @@ DateTicker::DateTicker(const QCPAxis* axis)
 {
 }
 
-DateTicker::Step DateTicker::stepFor(const QCPRange& range, const QFontMetricsF& metrics, double axisPixels) const
+const QList<DateTicker::Step>& DateTicker::steps()
 {
-    static const Step kSteps[] = {
-        {Unit::Day, 1},    {Unit::Day, 2},    {Unit::Day, 7},    {Unit::Day, 14},    {Unit::Month, 1},
-        {Unit::Month, 2},  {Unit::Month, 3},  {Unit::Month, 6},  {Unit::Year, 1},    {Unit::Year, 2},
-        {Unit::Year, 5},   {Unit::Year, 10},  {Unit::Year, 20},  {Unit::Year, 50},   {Unit::Year, 100},
+    static const QList<Step> kSteps = {
+        {Unit::Day, 1},   {Unit::Day, 2},   {Unit::Day, 7},   {Unit::Day, 14},  {Unit::Month, 1},
+        {Unit::Month, 2}, {Unit::Month, 3}, {Unit::Month, 6}, {Unit::Year, 1},  {Unit::Year, 2},
+        {Unit::Year, 5},  {Unit::Year, 10}, {Unit::Year, 20}, {Unit::Year, 50}, {Unit::Year, 100},
     };
+    return kSteps;
+}
+
+DateTicker::Step DateTicker::stepFor(const QCPRange& range, double axisPixels)
+{
+    const QFont font = m_axis->tickLabelFont();
+    if (m_widest.isEmpty() || font != m_font) {
+        m_font = font;
+        const QFontMetricsF metrics(font);
+        m_gap = metrics.averageCharWidth() * 2;
+        m_widest.clear();
+        for (const Step& step : steps())
+            m_widest << widthOf(metrics, labelOf(step, QDate(2000, 12, 28), step.unit != Unit::Year));
+    }
     const double pixelsPerDay = axisPixels / std::max(range.size() / kDay, 1e-9);
-    const double gap = metrics.averageCharWidth() * 2;
-    for (const Step& step : kSteps) {
+    for (qsizetype i = 0; i < m_widest.size(); ++i) {
         // The widest label of that step next to the narrowest room between two ticks.
-        const double days = step.unit == Unit::Day ? step.count : step.unit == Unit::Month ? 28.0 * step.count
-                                                                                           : 365.0 * step.count;
-        const QString widest = labelOf(step, QDate(2000, 12, 28), step.unit != Unit::Year);
-        if (days * pixelsPerDay >= widthOf(metrics, widest) + gap)
+        const Step& step = steps()[i];
+        const double days = step.unit == Unit::Day     ? step.count
+                            : step.unit == Unit::Month ? 28.0 * step.count
+                                                       : 365.0 * step.count;
+        if (days * pixelsPerDay >= m_widest[i] + m_gap)
             return step;
     }
     return {Unit::Year, 1000};
@@ -100,26 +114,36 @@ QString DateTicker::labelOf(const Step& step, QDate date, bool withYear)
 void DateTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
                           QVector<double>* subTicks, QVector<QString>* tickLabels)
 {
-    const QFontMetricsF metrics(m_axis->tickLabelFont());
     const QCPAxisRect* rect = m_axis->axisRect();
-    const double axisPixels = rect->width() > 0 ? rect->width() : 600;
-    const Step step = stepFor(range, metrics, axisPixels);
+    const Step step = stepFor(range, rect->width() > 0 ? rect->width() : 600);
     const double plotWidth = m_axis->parentPlot()->viewport().width();
 
-    ticks.clear();
+    ticks = ticksOf(step, range);
     QVector<QString> labels;
     int shownYear = 0;
-    for (const double key : ticksOf(step, range)) {
+    for (const double key : std::as_const(ticks)) {
         const QDate date = dateOf(key);
-        const QString label = labelOf(step, date, date.year() != shownYear);
-        // A label cut by the plot's edge reads wrong: leave its tick out.
-        const double x = m_axis->coordToPixel(key);
-        const double half = widthOf(metrics, label) / 2;
-        if (x - half < 0 || x + half > plotWidth)
-            continue;
+        labels.append(labelOf(step, date, date.year() != shownYear));
         shownYear = date.year();
-        ticks.append(key);
-        labels.append(label);
+    }
+    // A label cut by the plot's edge reads wrong: leave its tick out. Only
+    // the first and the last can reach an edge.
+    const QFontMetricsF metrics(m_font);
+    auto sticksOut = [&](qsizetype i) {
+        const double x = m_axis->coordToPixel(ticks[i]);
+        const double half = widthOf(metrics, labels[i]) / 2;
+        return x - half < 0 || x + half > plotWidth;
+    };
+    if (!ticks.isEmpty() && sticksOut(ticks.size() - 1)) {
+        ticks.removeLast();
+        labels.removeLast();
+    }
+    if (!ticks.isEmpty() && sticksOut(0)) {
+        ticks.removeFirst();
+        labels.removeFirst();
+        // The year moves on to the first tick shown.
+        if (!labels.isEmpty() && !labels[0].contains(u'\n') && step.unit != Unit::Year)
+            labels[0] = labelOf(step, dateOf(ticks[0]), true);
     }
     if (subTicks)
         subTicks->clear();

@@ -28,9 +28,16 @@ private:
         int count;
     };
 
-    Step stepFor(const QCPRange& range, const QFontMetricsF& metrics, double axisPixels) const;
+    // From a day to a century, shortest first.
+    static const QList<Step>& steps();
+    Step stepFor(const QCPRange& range, double axisPixels);
     static QVector<double> ticksOf(const Step& step, const QCPRange& range);
     static QString labelOf(const Step& step, QDate date, bool withYear);
 
     const QCPAxis* m_axis;
+    // The widest label of each step and the room wanted between two, in
+    // m_font: measured once, not at every repaint.
+    QFont m_font;
+    QList<double> m_widest;
+    double m_gap = 0;
 };

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DateTicker.h"
 #include "DotGraph.h"
+#include "TrendGraph.h"
 #include "TrendSummary.h"
 #include "WeightTicker.h"
 
@@ -102,7 +103,7 @@ WeightChart::WeightChart(QWidget* parent)
     legend->setMargins(QMargins(4, 2, 4, 0));
 
     m_dots = new DotGraph(xAxis, yAxis);
-    m_trendLine = addGraph();
+    m_trendLine = new TrendGraph(xAxis, yAxis);
     m_mark = addGraph();
     m_mark->setLineStyle(QCPGraph::lsNone);
 
@@ -235,7 +236,7 @@ void WeightChart::applyColors(const ChartColors& colors)
         axis->grid()->setZeroLinePen(Qt::NoPen);
     }
     m_dots->setColor(colors.dots);
-    m_trendLine->setPen(linePen(colors.trend, 2));
+    m_trendLine->setColor(colors.trend);
     m_mark->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, linePen(colors.ring, 2), Qt::NoBrush, 12));
     for (qsizetype i = 0; i < m_bands.size(); ++i)
         m_bands[i]->setBrush(colors.bands[size_t(i)]);
@@ -289,6 +290,9 @@ void WeightChart::wrapLegend()
 {
     // As many entries to a row as the width holds, the rest on rows below.
     const int available = viewport().width() - legend->margins().left() - legend->margins().right();
+    if (available == m_legendWrappedAt.first && m_legendKey == m_legendWrappedAt.second)
+        return;
+    m_legendWrappedAt = {available, m_legendKey};
     QList<int> widths;
     for (int i = 0; i < legend->itemCount(); ++i) {
         // A grid's cells after the last entry are empty.

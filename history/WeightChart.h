@@ -8,6 +8,7 @@
 #include <optional>
 
 class DotGraph;
+class TrendGraph;
 
 // The weight over time: a dot per record and the trend as a line, over the
 // BMI classes as bands for the latest height, with dashed lines at 標準体重
@@ -21,9 +22,9 @@ class DotGraph;
 // shorter, around them when it is longer. A few pixels of room are left
 // beyond its ends, so that the ring of a dot at either end is seen whole.
 //
-// The trend is drawn with a 2 px pen over one point a day; a wide pen over
-// the million points of the dots would make the plotting library many times
-// slower, and the dots are copies of one pixmap (see DotGraph).
+// The trend is a line 2 px thick over one point a day (see TrendGraph), and
+// the dots are copies of one pixmap (see DotGraph): what is drawn for each of
+// a million records stays cheap.
 class WeightChart : public QCustomPlot
 {
     Q_OBJECT
@@ -120,7 +121,7 @@ private:
     std::optional<double> m_goalKg;
     ChartColors m_colors;
     DotGraph* m_dots = nullptr;
-    QCPGraph* m_trendLine = nullptr;
+    TrendGraph* m_trendLine = nullptr;
     QCPGraph* m_mark = nullptr;
     QList<QCPItemRect*> m_bands;
     QCPItemStraightLine* m_standardLine = nullptr;
@@ -128,6 +129,7 @@ private:
     QStringList m_bandNames;
     QList<std::pair<double, double>> m_bandBounds; // kg, lower and upper
     QString m_legendKey; // what the legend shows now
+    std::pair<int, QString> m_legendWrappedAt; // the width and the entries it was last wrapped for
     QCPRange m_window;
     Range m_range = Range::Quarter;
     bool m_rangeActive = true;
