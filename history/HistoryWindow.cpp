@@ -13,6 +13,7 @@
 #include "NumberCellDelegate.h"
 #include "TrendCheck.h"
 #include "TrendSummary.h"
+#include "WindowState.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -112,6 +113,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
         resize(std::max(owner->width(), 760), std::max(owner->height(), 640));
     else
         resize(760, 640);
+    WindowState::follow(this, m_splitter);
     selectViewRow(0, HistoryModel::WeightColumn);
     spanShownLines();
     m_table->setFocus();
