@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -213,6 +214,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The chart reads the user's settings as it opens: the same empty ones
+    // for every run, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     {
         // Fonts, styles and the plot's first layout are loaded once per process:

@@ -258,6 +258,11 @@ void prepareSetting()
     mkdir(s.runtimeDir.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", s.runtimeDir.c_str(), 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The history window reads the user's settings (its range, size, goal):
+    // every launch opens on the same, and none is the user's.
+    const std::string config = s.folder + "/config";
+    mkdir(config.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
     // Port 0: the server takes a free port and names it on its first line.
     const Child server = spawn(BRELVIK_PYTHON3,

@@ -2,32 +2,36 @@
 
 #include "FileCause.h"
 #include "FileError.h"
-#include "WeightChart.h"
+#include "HistoryChart.h"
 
 #include <QPdfWriter>
 #include <QSaveFile>
 
-void ChartFile::write(WeightChart& chart, const QString& path)
+void ChartFile::write(HistoryChart& chart, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, FileCause::cannotOpen(FileCause::systemCause(file.errorString())));
-    const int w = chart.width();
-    const int h = chart.height();
+    const QSize size = chart.pageSize();
     bool drawn = false;
     if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        drawn = chart.picture(w, h, 2.0).save(&file, "PNG");
+        constexpr double kScale = 2;
+        QPixmap picture(size * kScale);
+        picture.setDevicePixelRatio(kScale);
+        picture.fill(Qt::white);
+        QCPPainter painter(&picture);
+        chart.drawPage(painter, size);
+        painter.end();
+        drawn = picture.save(&file, "PNG");
     } else {
         QPdfWriter pdf(&file);
         pdf.setCreator(QStringLiteral("brelvik"));
-        pdf.setTitle(chart.accessibleName());
+        pdf.setTitle(chart.pageHeading());
         pdf.setResolution(72);
-        pdf.setPageLayout(QPageLayout(QPageSize(QSize(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch),
+        pdf.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF()));
         QCPPainter painter(&pdf);
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        chart.drawOn(&painter, w, h);
+        chart.drawPage(painter, size);
         drawn = painter.end();
     }
     if (!drawn)

@@ -59,7 +59,7 @@ void ConflictBanner::setCopies(const QList<ConflictCopies::Copy>& copies)
         row->setContentsMargins(0, 0, 0, 0);
         auto* name = new QLabel(copyText(copy), line);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPushButton* merge = PushButton(QStringLiteral("まとめる…"), line);
+        QPushButton* merge = new PushButton(QStringLiteral("まとめる…"), line);
         // Every line has the same button: the name tells which copy it merges.
         merge->setAccessibleName(QStringLiteral("%1 をまとめる").arg(QFileInfo(copy.path).fileName()));
         row->addWidget(name, 1);

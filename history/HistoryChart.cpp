@@ -4,52 +4,84 @@
 #include "ChartFile.h"
 #include "Clock.h"
 #include "EventGuard.h"
-#include "MessageBox.h"
 #include "GoalWeight.h"
 #include "GoalWeightBox.h"
 #include "HistoryPoints.h"
+#include "LogOwnFiles.h"
+#include "MessageBox.h"
 #include "PrintDialog.h"
 #include "SaveDialog.h"
+#include "SummaryLabel.h"
 #include "TrendSummary.h"
+#include "UserSettings.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kTitle = QStringLiteral("体重のグラフ");
+const QString kRangeKey = QStringLiteral("history/range");
+const QString kSaveFolderKey = QStringLiteral("history/saveFolder");
+const QString kSaveTypeKey = QStringLiteral("history/saveType");
+const QString kPictureFilter = QStringLiteral("PDF (*.pdf);;PNG (*.png)");
+
+const struct {
+    WeightChart::Range range;
+    QString text;
+    QString key; // as kept in the settings
+    int days; // at most, for the records the first paint needs
+} kRanges[] = {
+    {WeightChart::Range::Month, QStringLiteral("1か月"), QStringLiteral("month"), 31},
+    {WeightChart::Range::Quarter, QStringLiteral("3か月"), QStringLiteral("quarter"), 92},
+    {WeightChart::Range::Year, QStringLiteral("1年"), QStringLiteral("year"), 366},
+    {WeightChart::Range::All, QStringLiteral("全期間"), QStringLiteral("all"), 0},
+};
+
+WeightChart::Range storedRange(QWidget* owner)
+{
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(owner)) {
+        const QString key = settings->value(kRangeKey).toString();
+        for (const auto& r : kRanges) {
+            if (r.key == key)
+                return r.range;
+        }
+    }
+    return WeightChart::Range::Quarter;
+}
+
+bool isPng(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
 HistoryChart::HistoryChart(QWidget* parent)
     : QWidget(parent)
     , m_chart(new WeightChart(this))
-    , m_summary(new QLabel(this))
+    , m_summary(new SummaryLabel(this))
     , m_goal(new GoalWeightBox(this))
     , m_print(new QPushButton(QStringLiteral("印刷…"), this))
     , m_save(new QPushButton(QStringLiteral("保存…"), this))
 {
     auto* bar = new QHBoxLayout;
-    const struct {
-        WeightChart::Range range;
-        QString text;
-    } ranges[] = {
-        {WeightChart::Range::Month, QStringLiteral("1か月")},
-        {WeightChart::Range::Quarter, QStringLiteral("3か月")},
-        {WeightChart::Range::Year, QStringLiteral("1年")},
-        {WeightChart::Range::All, QStringLiteral("全期間")},
-    };
-    for (const auto& r : ranges) {
+    for (const auto& r : kRanges) {
         auto* button = new QPushButton(r.text, this);
         button->setAutoDefault(false);
+        // Checked while its range is shown: seen, and told by a screen reader.
+        button->setCheckable(true);
         m_ranges[int(r.range)] = button;
         bar->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, range = r.range] { m_chart->showRange(range); });
+        connect(button, &QPushButton::clicked, this, [this, range = r.range] { onRangeChosen(range); });
     }
     bar->addStretch();
 
@@ -71,7 +103,6 @@ HistoryChart::HistoryChart(QWidget* parent)
         bar->addWidget(b);
     }
 
-    m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto* layout = new QVBoxLayout(this);
@@ -84,6 +115,8 @@ HistoryChart::HistoryChart(QWidget* parent)
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    connect(m_chart, &WeightChart::activeRangeChanged, this, &HistoryChart::updateRangeButtons);
+    m_chart->showRange(storedRange(this));
     m_chart->setGoal(goal);
     connect(m_goal, &QDoubleSpinBox::valueChanged, this, &HistoryChart::onGoalChanged);
     connect(m_print, &QPushButton::clicked, this, &HistoryChart::onPrint);
@@ -91,6 +124,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     connect(m_chart, &WeightChart::pointClicked, this, &HistoryChart::pointClicked);
     m_chart->installEventFilter(this);
     updateSummary();
+    updateRangeButtons();
 }
 
 void HistoryChart::setPoints(QList<WeightPoint> points)
@@ -101,21 +135,22 @@ void HistoryChart::setPoints(QList<WeightPoint> points)
 
 void HistoryChart::updatePoints(QList<WeightPoint> points)
 {
-    const QCPRange shown = m_chart->xAxis->range();
-    const qsizetype marked = m_chart->markedRow();
     m_notYetWhole = nullptr;
-    setPoints(std::move(points));
-    m_chart->xAxis->setRange(shown);
-    if (marked >= 0)
-        m_chart->markRow(marked);
+    m_chart->updateTrend(WeightTrend(std::move(points)));
+    updateSummary();
 }
 
 void HistoryChart::showHistory(const LogHistory& history)
 {
-    // Three months shown and a year before them: 0.9^365 of what came earlier
-    // is left in the trend, far below the 0.1 kg shown.
-    constexpr int kSettledDays = 92 + 365;
-    const qsizetype recent = RecentRowsStart(history, kSettledDays);
+    m_logPath = history.path();
+    // The range shown and a year before it: 0.9^365 of what came earlier is
+    // left in the trend, far below the 0.1 kg shown. The whole log for all of it.
+    int days = 0;
+    for (const auto& r : kRanges) {
+        if (r.range == m_chart->chosenRange())
+            days = r.days;
+    }
+    const qsizetype recent = days > 0 ? RecentRowsStart(history, days + 365) : 0;
     setPoints(HistoryPoints(history, recent));
     m_notYetWhole = recent > 0 ? &history : nullptr;
 }
@@ -147,6 +182,22 @@ void HistoryChart::markRow(qsizetype row)
     m_chart->markRow(row);
 }
 
+void HistoryChart::onRangeChosen(WeightChart::Range range)
+{
+    m_chart->showRange(range);
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(this)) {
+        settings->setValue(kRangeKey, kRanges[int(range)].key);
+        UserSettings::sync(*settings, this);
+    }
+}
+
+void HistoryChart::updateRangeButtons()
+{
+    const std::optional<WeightChart::Range> active = m_chart->activeRange();
+    for (const auto& r : kRanges)
+        m_ranges[int(r.range)]->setChecked(active == r.range);
+}
+
 void HistoryChart::onGoalChanged(double kg)
 {
     const std::optional<double> goal = kg > 0 ? std::optional<double>(kg) : std::nullopt;
@@ -156,12 +207,17 @@ void HistoryChart::onGoalChanged(double kg)
     updateSummary();
 }
 
+QString HistoryChart::summaryText() const
+{
+    return m_summary->summary();
+}
+
 void HistoryChart::updateSummary()
 {
     const std::optional<double> goal = m_goal->value() > 0 ? std::optional<double>(m_goal->value()) : std::nullopt;
-    const QString text = TrendSummary::of(m_chart->trend(), goal, Clock::now().date()).text();
-    m_summary->setText(text);
-    m_chart->setAccessibleDescription(text);
+    const QString summary = TrendSummary::of(m_chart->trend(), goal, Clock::now().date()).text();
+    m_summary->setSummary(summary);
+    m_chart->setAccessibleDescription(summary);
 }
 
 QString HistoryChart::pageHeading() const
@@ -179,60 +235,131 @@ void HistoryChart::paintPage(QPagedPaintDevice& page)
     QCPPainter painter(&page);
     drawPage(painter, page.pageLayout().paintRectPixels(page.logicalDpiY()).size());
     painter.end();
-    // Drawing at the page's size moved the chart's layout: put it back on screen.
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+namespace {
+
+struct PageParts {
+    QFont headingFont;
+    int headingHeight = 0;
+    QString summary; // in lines that fit the page
+    int summaryHeight = 0;
+};
+
+PageParts pagePartsOf(const QFont& font, const QString& summary, int width, QPaintDevice* device)
+{
+    PageParts parts;
+    parts.headingFont = font;
+    parts.headingFont.setPointSizeF(QFontInfo(font).pointSizeF() * 1.4);
+    const QFontMetrics headingMetrics(parts.headingFont, device);
+    const QFontMetrics metrics(font, device);
+    parts.headingHeight = headingMetrics.height() * 2;
+    parts.summary = SummaryLabel::linesOf(summary, metrics, width);
+    parts.summaryHeight = int(parts.summary.count(u'\n') + 2) * metrics.lineSpacing();
+    return parts;
+}
+
+} // namespace
+
+QSize HistoryChart::pageSize() const
+{
+    const int width = m_chart->width();
+    const PageParts parts = pagePartsOf(font(), summaryText(), width, nullptr);
+    return {width, parts.headingHeight + m_chart->height() + parts.summaryHeight};
 }
 
 void HistoryChart::drawPage(QCPPainter& painter, const QSize& area)
 {
-    QFont headingFont = font();
-    headingFont.setPointSizeF(QFontInfo(font()).pointSizeF() * 1.4);
-    const QFontMetrics headingMetrics(headingFont, painter.device());
+    const PageParts parts = pagePartsOf(font(), summaryText(), area.width(), painter.device());
+    const int chartHeight = qMax(100, area.height() - parts.headingHeight - parts.summaryHeight);
     const QFontMetrics metrics(font(), painter.device());
-    const int headingHeight = headingMetrics.height() * 2;
-    const QRect summaryRect =
-        metrics.boundingRect(QRect(0, 0, area.width(), area.height()), Qt::TextWordWrap, summaryText());
-    const int summaryHeight = summaryRect.height() + metrics.height();
-    const int chartHeight = qMax(100, area.height() - headingHeight - summaryHeight);
 
-    painter.setFont(headingFont);
-    painter.drawText(QRect(0, 0, area.width(), headingHeight), Qt::AlignLeft | Qt::AlignVCenter, pageHeading());
+    // Dark on white, as on paper, whatever the screen's colours.
+    painter.setPen(Qt::black);
+    painter.setFont(parts.headingFont);
+    painter.drawText(QRect(0, 0, area.width(), parts.headingHeight), Qt::AlignLeft | Qt::AlignVCenter, pageHeading());
     painter.save();
-    painter.translate(0, headingHeight);
+    painter.translate(0, parts.headingHeight);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     m_chart->drawOn(&painter, area.width(), chartHeight);
     painter.restore();
+    painter.setPen(Qt::black);
     painter.setFont(font());
-    painter.drawText(QRect(0, headingHeight + chartHeight + metrics.height() / 2, area.width(), summaryHeight),
-                     Qt::TextWordWrap | Qt::AlignTop, summaryText());
+    painter.drawText(QRect(0, parts.headingHeight + chartHeight + metrics.height() / 2, area.width(), parts.summaryHeight),
+                     Qt::AlignTop | Qt::AlignLeft, parts.summary);
+}
+
+QString HistoryChart::refusalOf(const QString& target) const
+{
+    const QString name = QFileInfo(target).fileName();
+    switch (LogOwnFiles::of(m_logPath, target)) {
+    case LogOwnFiles::Kind::Log: return kOntoTheLog.arg(name, QDir::toNativeSeparators(m_logPath));
+    case LogOwnFiles::Kind::Temporary: return kOntoItsTemporary.arg(name);
+    case LogOwnFiles::Kind::None: break;
+    }
+    return QString();
 }
 
 void HistoryChart::onPrint()
 {
     EventGuard::run(this, [this] {
-        PrintDialog::print(this, kTitle, [this](QPagedPaintDevice& page) {
-            const BusyCursor busy;
-            paintPage(page);
-        });
+        PrintDialog::print(
+            this, kTitle,
+            [this](QPagedPaintDevice& page) {
+                const BusyCursor busy;
+                paintPage(page);
+            },
+            [this](const QString& file) {
+                const QString refusal = refusalOf(file);
+                if (!refusal.isEmpty())
+                    MessageBox::showApp(this, refusal, MessageBox::Icon::Warning);
+                return refusal.isEmpty();
+            });
     });
 }
 
 void HistoryChart::onSave()
 {
     EventGuard::run(this, [this] {
-        const QString path = SaveDialog::getSaveFileName(this, kTitle + QStringLiteral(".pdf"),
-                                                   QStringLiteral("PDF (*.pdf);;PNG (*.png)"), QStringLiteral("pdf"));
-        if (path.isEmpty())
-            return;
-        // Only a picture is written: a name of another kind (the log's own, say)
-        // is refused rather than overwritten with one.
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) &&
-            !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-            MessageBox::showApp(this, kNotAPictureName, MessageBox::Icon::Warning);
-            return;
+        // Where the last picture went, as the type it was; the first one in
+        // the user's pictures or documents.
+        const std::unique_ptr<QSettings> settings = UserSettings::open(this);
+        const QString suffix =
+            settings && settings->value(kSaveTypeKey).toString() == QStringLiteral("png") ? QStringLiteral("png")
+                                                                                         : QStringLiteral("pdf");
+        QString folder = settings ? settings->value(kSaveFolderKey).toString() : QString();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            folder = QStandardPaths::writableLocation(suffix == QStringLiteral("png") ? QStandardPaths::PicturesLocation
+                                                                                    : QStandardPaths::DocumentsLocation);
         }
-        const BusyCursor busy;
-        ChartFile::write(*m_chart, path);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        QString suggested = QDir(folder).filePath(kTitle);
+        for (;;) {
+            const QString path = SaveDialog::getSaveFileName(this, suggested, kPictureFilter, suffix);
+            if (path.isEmpty())
+                return;
+            // Only a picture is written, and never onto the log: a name of
+            // another kind is refused rather than overwritten with one.
+            QString refusal = refusalOf(path);
+            if (refusal.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && !isPng(path))
+                refusal = kNotAPictureName;
+            if (refusal.isEmpty()) {
+                {
+                    const BusyCursor busy;
+                    ChartFile::write(*this, path);
+                }
+                if (settings) {
+                    settings->setValue(kSaveFolderKey, QFileInfo(path).absolutePath());
+                    settings->setValue(kSaveTypeKey, isPng(path) ? QStringLiteral("png") : QStringLiteral("pdf"));
+                    UserSettings::sync(*settings, this);
+                }
+                return;
+            }
+            MessageBox::showApp(this, refusal, MessageBox::Icon::Warning);
+            // Back to the dialog with what was typed, to be put right.
+            suggested = path;
+        }
     });
 }

@@ -16,6 +16,7 @@
 #include "RecordsFromElsewhere.h"
 #include "TrendCheck.h"
 #include "TrendSummary.h"
+#include "WindowState.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -78,9 +79,9 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 
     m_hint = new QLabel(kHint);
     m_hint->setWordWrap(true);
-    m_delete = PushButton(QStringLiteral("削除"), this);
-    m_undo = PushButton(QStringLiteral("元に戻す"), this);
-    m_close = PushButton(QStringLiteral("閉じる"), this);
+    m_delete = new PushButton(QStringLiteral("削除"), this);
+    m_undo = new PushButton(QStringLiteral("元に戻す"), this);
+    m_close = new PushButton(QStringLiteral("閉じる"), this);
     m_elsewhere = new RecordsFromElsewhere(*this);
 
     auto* buttons = new QHBoxLayout;
@@ -103,6 +104,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
         resize(std::max(owner->width(), 760), std::max(owner->height(), 640));
     else
         resize(760, 640);
+    WindowState::follow(this, m_splitter);
     selectViewRow(0, HistoryModel::WeightColumn);
     spanShownLines();
     m_table->setFocus();

@@ -64,8 +64,8 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const LogHistory& log, QWid
     m_counts->setWordWrap(true);
     m_span = new QLabel(ImportPreviewModel::spanText(plan.firstDate(), plan.lastDate()), this);
     m_replace = new QCheckBox(kReplaceOption, this);
-    m_import = PushButton(QStringLiteral("取り込む"), this);
-    m_cancel = PushButton(QStringLiteral("キャンセル"), this);
+    m_import = new PushButton(QStringLiteral("取り込む"), this);
+    m_cancel = new PushButton(QStringLiteral("キャンセル"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_replace);

@@ -4,11 +4,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-bool PrintDialog::print(QWidget* owner, const QString& documentName, const Render& render)
+bool PrintDialog::print(QWidget* owner, const QString& documentName, const Render& render,
+                        const FileCheck& acceptFile)
 {
     if (Answerer* answerer = Answerer::active()) {
         answerer->documentNames.append(documentName);
-        if (answerer->pdfFile.isEmpty())
+        if (answerer->pdfFile.isEmpty() || !acceptFile(answerer->pdfFile))
             return false;
         QPdfWriter writer(answerer->pdfFile);
         writer.setTitle(documentName);
@@ -25,6 +26,9 @@ bool PrintDialog::print(QWidget* owner, const QString& documentName, const Rende
     dialog.setMinMax(1, 1);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The printer opens its file only when the page is drawn.
+    if (!printer.outputFileName().isEmpty() && !acceptFile(printer.outputFileName()))
         return false;
     render(printer);
     return true;

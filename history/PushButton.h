@@ -2,14 +2,15 @@
 
 #include <QPushButton>
 
-// A button of the history's windows. Enter presses the button that has the
-// focus, as Space does, and no other: a window of these has no default
-// button, so that Enter elsewhere (in the table, it corrects a cell) never
-// presses one unseen. A button that is not auto-default would ignore Enter
-// even with the focus on it.
-inline QPushButton* PushButton(const QString& text, QWidget* parent)
+// A button of the history's windows. Enter presses it while it has the focus,
+// as Space does; it is never a dialog's default button, so that an Enter
+// elsewhere (on the table, where it corrects a cell) never presses one unseen.
+// A plain button that is not the default ignores Enter even with the focus.
+class PushButton : public QPushButton
 {
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(true);
-    return button;
-}
+public:
+    PushButton(const QString& text, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

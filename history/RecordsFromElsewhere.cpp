@@ -53,8 +53,8 @@ float mainDialogHeight()
 RecordsFromElsewhere::RecordsFromElsewhere(HistoryWindow& window)
     : QObject(&window)
     , m_window(window)
-    , m_add(PushButton(QStringLiteral("記録を追加…"), &window))
-    , m_import(PushButton(QStringLiteral("取り込む…"), &window))
+    , m_add(new PushButton(QStringLiteral("記録を追加…"), &window))
+    , m_import(new PushButton(QStringLiteral("取り込む…"), &window))
     , m_banner(new ConflictBanner(&window))
 {
     connect(m_add, &QPushButton::clicked, this,

@@ -2,9 +2,13 @@
 
 #include "BmiBands.h"
 #include "Bmi.h"
+#include "ChartLegendItem.h"
 #include "Clock.h"
 #include "DateTicker.h"
+#include "DotGraph.h"
+#include "TrendGraph.h"
 #include "TrendSummary.h"
+#include "WeightTicker.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -16,57 +20,36 @@ namespace {
 
 constexpr double kDay = 86400;
 constexpr double kFarKg = 10000; // beyond any weight: the open ends of the outer bands
+constexpr double kLongestBeyondLog = 1.1; // the window spans at most the log and a twentieth each side
 const qint64 kEpochDay = QDate(1970, 1, 1).toJulianDay();
 
-const QColor kBandColors[] = {
-    QColor(120, 170, 230, 45), QColor(120, 200, 120, 45), QColor(240, 220, 90, 55),
-    QColor(245, 170, 80, 55),  QColor(240, 120, 80, 55),  QColor(220, 70, 70, 55),
-};
+const QString kWeightName = QStringLiteral("体重");
+const QString kTrendName = QStringLiteral("トレンド");
+const QString kStandardName = QStringLiteral("標準体重");
+const QString kGoalName = QStringLiteral("目標体重");
 
-QPen dashedPen(const QColor& color)
+// Widths in pixels of the plot, so that a screen of two device pixels to a
+// pixel and a picture saved at twice the size show the same lines.
+QPen linePen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine)
 {
-    QPen pen(color, 1, Qt::DashLine);
-    pen.setCosmetic(true);
+    QPen pen(color, width, style);
+    pen.setCosmetic(false);
     return pen;
 }
 
-// A horizontal line across the whole width at kg, with its label at the left.
-QList<QCPAbstractItem*> levelLine(QCustomPlot* plot, double kg, const QString& label, const QColor& color)
+// A horizontal line across the whole width at kg; the legend names it.
+QCPItemStraightLine* levelLine(QCustomPlot* plot, double kg)
 {
     auto* line = new QCPItemStraightLine(plot);
     line->setLayer(QStringLiteral("lines"));
-    line->setPen(dashedPen(color));
     line->point1->setCoords(0, kg);
     line->point2->setCoords(1, kg);
-    auto* text = new QCPItemText(plot);
-    text->setLayer(QStringLiteral("lines"));
-    text->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-    text->position->setTypeY(QCPItemPosition::ptPlotCoords);
-    text->position->setCoords(0.005, kg);
-    text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    text->setColor(color);
-    text->setText(QStringLiteral("%1 %2").arg(label, TrendSummary::kg(kg)));
-    return {line, text};
+    return line;
 }
 
-// One dot drawn once with antialiasing: each record then costs a pixmap copy
-// instead of an antialiased ellipse, which halves the repaint of a full view.
-QPixmap dotPixmap(const QColor& color, qreal ratio)
-{
-    constexpr int kSize = 5;
-    QPixmap pixmap(QSize(kSize, kSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0.5, 0.5, kSize - 1, kSize - 1));
-    return pixmap;
-}
-
-// The ring around the selected row's dot belongs on screen only: pages and
-// files show the records, not what was last clicked.
+// The ring around the selected row's dot and the window's colours belong on
+// screen only: pages and files show the records on white, not what was last
+// clicked.
 class MarkHidden
 {
 public:
@@ -99,24 +82,37 @@ WeightChart::WeightChart(QWidget* parent)
     addLayer(QStringLiteral("bands"), layer(QStringLiteral("grid")), QCustomPlot::limBelow);
     addLayer(QStringLiteral("lines"), layer(QStringLiteral("main")), QCustomPlot::limBelow);
 
-    xAxis->setTicker(QSharedPointer<DateTicker>::create());
+    xAxis->setTicker(QSharedPointer<DateTicker>::create(xAxis));
+    yAxis->setTicker(QSharedPointer<WeightTicker>::create(yAxis));
     yAxis->setLabel(QStringLiteral("kg"));
 
-    m_dots = addGraph();
-    m_dots->setLineStyle(QCPGraph::lsNone);
-    m_dots->setScatterStyle(QCPScatterStyle(dotPixmap(QColor(70, 110, 170), devicePixelRatioF())));
-    m_trendLine = addGraph();
-    QPen trendPen(QColor(200, 40, 40), 1);
-    trendPen.setCosmetic(true);
-    m_trendLine->setPen(trendPen);
+    // The legend has entries of its own, in a row above the plot, where it
+    // covers no record.
+    setAutoAddPlottableToLegend(false);
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, legend);
+    plotLayout()->setRowStretchFactor(0, 0.001);
+    legend->setVisible(true);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setBrush(Qt::NoBrush);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setSelectableParts(QCPLegend::spNone);
+    legend->setColumnSpacing(14);
+    legend->setRowSpacing(0);
+    legend->setMargins(QMargins(4, 2, 4, 0));
+
+    m_dots = new DotGraph(xAxis, yAxis);
+    m_trendLine = new TrendGraph(xAxis, yAxis);
     m_mark = addGraph();
     m_mark->setLineStyle(QCPGraph::lsNone);
-    m_mark->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 2), Qt::NoBrush, 12));
 
-    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &WeightChart::fitValueRange);
+    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &WeightChart::onAxisRangeChanged);
+    connect(this, &QCustomPlot::beforeReplot, this, &WeightChart::beforeEachReplot);
     connect(this, &QCustomPlot::mousePress, this, &WeightChart::onMousePress);
     connect(this, &QCustomPlot::mouseMove, this, &WeightChart::onMouseMove);
     connect(this, &QCustomPlot::mouseRelease, this, &WeightChart::onMouseRelease);
+    applyColors(ChartColors::of(palette()));
     setTrend(WeightTrend());
 }
 
@@ -147,10 +143,26 @@ void WeightChart::setTrend(WeightTrend trend)
     m_mark->data()->clear();
     m_markedRow = -1;
     drawBands();
-    showRange(Range::Quarter);
+    showRange(m_range);
     // The axis fits itself when the range moves; new weights in the same range
     // (a correction, a deletion) would otherwise be drawn off its edge.
     fitValueRange();
+}
+
+void WeightChart::updateTrend(WeightTrend trend)
+{
+    const QCPRange shown = m_window;
+    const bool active = m_rangeActive;
+    const qsizetype marked = m_markedRow;
+    setTrend(std::move(trend));
+    // The whole log: a view of all of it takes in what came.
+    if (!(active && m_range == Range::All)) {
+        applyWindow(limited(shown), false);
+        m_rangeActive = active;
+        emit activeRangeChanged();
+    }
+    if (marked >= 0)
+        markRow(marked);
 }
 
 void WeightChart::setGoal(std::optional<double> kg)
@@ -163,44 +175,145 @@ void WeightChart::setGoal(std::optional<double> kg)
 
 void WeightChart::drawBands()
 {
-    for (QCPAbstractItem* item : std::as_const(m_bandItems))
+    for (QCPItemRect* item : std::as_const(m_bands))
         removeItem(item);
-    m_bandItems.clear();
+    m_bands.clear();
+    m_bandNames.clear();
+    m_bandBounds.clear();
+    if (m_standardLine)
+        removeItem(m_standardLine);
+    m_standardLine = nullptr;
     const double height = m_trend.latestHeightCm();
     const QList<BmiBand> bands = BmiBandsForHeight(height);
     for (qsizetype i = 0; i < bands.size(); ++i) {
         auto* rect = new QCPItemRect(this);
         rect->setLayer(QStringLiteral("bands"));
         rect->setPen(Qt::NoPen);
-        rect->setBrush(kBandColors[i]);
+        rect->setBrush(m_colors.bands[size_t(i)]);
         for (QCPItemPosition* corner : {rect->topLeft, rect->bottomRight}) {
             corner->setTypeX(QCPItemPosition::ptAxisRectRatio);
             corner->setTypeY(QCPItemPosition::ptPlotCoords);
         }
-        rect->topLeft->setCoords(0, std::isinf(bands[i].upperKg) ? kFarKg : bands[i].upperKg);
-        rect->bottomRight->setCoords(1, i == 0 ? -kFarKg : bands[i].lowerKg);
-        // The class's name in its band, at the right end of the bound it starts from.
-        auto* name = new QCPItemText(this);
-        name->setLayer(QStringLiteral("bands"));
-        name->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-        name->position->setTypeY(QCPItemPosition::ptPlotCoords);
-        name->position->setCoords(0.995, i == 0 ? bands[i].upperKg : bands[i].lowerKg);
-        name->setPositionAlignment(Qt::AlignRight | (i == 0 ? Qt::AlignTop : Qt::AlignBottom));
-        name->setColor(QColor(90, 90, 90));
-        name->setText(bands[i].name);
-        m_bandItems << rect << name;
+        const double upper = std::isinf(bands[i].upperKg) ? kFarKg : bands[i].upperKg;
+        const double lower = i == 0 ? -kFarKg : bands[i].lowerKg;
+        rect->topLeft->setCoords(0, upper);
+        rect->bottomRight->setCoords(1, lower);
+        m_bands << rect;
+        m_bandNames << bands[i].name;
+        m_bandBounds << std::pair(lower, upper);
     }
-    if (!bands.isEmpty())
-        m_bandItems << levelLine(this, StandardWeightKg(height), QStringLiteral("標準体重"), QColor(40, 130, 60));
+    if (!bands.isEmpty()) {
+        m_standardLine = levelLine(this, StandardWeightKg(height));
+        m_standardLine->setPen(linePen(m_colors.standardWeight, 1, Qt::DashLine));
+    }
+    m_legendKey.clear();
 }
 
 void WeightChart::drawGoal()
 {
-    for (QCPAbstractItem* item : std::as_const(m_goalItems))
-        removeItem(item);
-    m_goalItems.clear();
+    if (m_goalLine)
+        removeItem(m_goalLine);
+    m_goalLine = nullptr;
+    if (m_goalKg) {
+        m_goalLine = levelLine(this, *m_goalKg);
+        m_goalLine->setPen(linePen(m_colors.goal, 1.5, Qt::DashDotLine));
+    }
+    m_legendKey.clear();
+    updateLegend();
+}
+
+void WeightChart::applyColors(const ChartColors& colors)
+{
+    m_colors = colors;
+    setBackground(QBrush(colors.background));
+    for (QCPAxis* axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+        axis->setBasePen(QPen(colors.text, 1));
+        axis->setTickPen(QPen(colors.text, 1));
+        axis->setSubTickPen(QPen(colors.text, 1));
+        axis->setTickLabelColor(colors.text);
+        axis->setLabelColor(colors.text);
+        axis->grid()->setPen(linePen(colors.grid, 1, Qt::DotLine));
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    m_dots->setColor(colors.dots);
+    m_trendLine->setColor(colors.trend);
+    m_mark->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, linePen(colors.ring, 2), Qt::NoBrush, 12));
+    for (qsizetype i = 0; i < m_bands.size(); ++i)
+        m_bands[i]->setBrush(colors.bands[size_t(i)]);
+    if (m_standardLine)
+        m_standardLine->setPen(linePen(colors.standardWeight, 1, Qt::DashLine));
+    if (m_goalLine)
+        m_goalLine->setPen(linePen(colors.goal, 1.5, Qt::DashDotLine));
+    legend->setTextColor(colors.text);
+    m_legendKey.clear();
+    updateLegend();
+}
+
+void WeightChart::updateLegend()
+{
+    // The classes whose band is in view, lowest first.
+    const QCPRange values = yAxis->range();
+    QList<qsizetype> inView;
+    for (qsizetype i = 0; i < m_bandBounds.size(); ++i) {
+        if (m_bandBounds[i].second > values.lower && m_bandBounds[i].first < values.upper)
+            inView << i;
+    }
+    QString key;
+    for (const qsizetype i : inView)
+        key += QString::number(i) + u',';
+    if (m_standardLine)
+        key += u's';
     if (m_goalKg)
-        m_goalItems = levelLine(this, *m_goalKg, QStringLiteral("目標体重"), QColor(170, 60, 170));
+        key += QString::number(*m_goalKg);
+    if (key == m_legendKey && !m_legendKey.isEmpty())
+        return;
+    m_legendKey = key.isEmpty() ? QStringLiteral("-") : key;
+
+    legend->clearItems();
+    auto add = [this](ChartLegendItem::Mark mark, const QColor& color, const QString& text) {
+        legend->addItem(new ChartLegendItem(legend, mark, color, text));
+    };
+    add(ChartLegendItem::Mark::Dot, m_colors.dots, kWeightName);
+    add(ChartLegendItem::Mark::Line, m_colors.trend, kTrendName);
+    if (m_standardLine) {
+        add(ChartLegendItem::Mark::Dashed, m_colors.standardWeight,
+            kStandardName + u' ' + TrendSummary::kg(m_standardLine->point1->value()));
+    }
+    if (m_goalKg)
+        add(ChartLegendItem::Mark::DashDotted, m_colors.goal, kGoalName + u' ' + TrendSummary::kg(*m_goalKg));
+    for (const qsizetype i : inView)
+        add(ChartLegendItem::Mark::Band, m_colors.bands[size_t(i)], m_bandNames[i]);
+    wrapLegend();
+}
+
+void WeightChart::wrapLegend()
+{
+    // As many entries to a row as the width holds, the rest on rows below.
+    const int available = viewport().width() - legend->margins().left() - legend->margins().right();
+    if (available == m_legendWrappedAt.first && m_legendKey == m_legendWrappedAt.second)
+        return;
+    m_legendWrappedAt = {available, m_legendKey};
+    QList<int> widths;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        // A grid's cells after the last entry are empty.
+        if (const QCPAbstractLegendItem* item = legend->item(i))
+            widths << item->minimumOuterSizeHint().width();
+    }
+    int columns = std::max(1, int(widths.size()));
+    for (; columns > 1; --columns) {
+        QList<int> columnWidths(columns, 0);
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            columnWidths[i % columns] = std::max(columnWidths[i % columns], widths[i]);
+        int total = legend->columnSpacing() * (columns - 1);
+        for (const int w : columnWidths)
+            total += w;
+        if (total <= available)
+            break;
+    }
+    if (legend->wrap() != columns || legend->columnCount() != std::min(columns, int(widths.size()))) {
+        legend->setWrap(columns);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    }
 }
 
 QDate WeightChart::lastDate() const
@@ -208,29 +321,121 @@ QDate WeightChart::lastDate() const
     return m_trend.isEmpty() ? Clock::now().date() : m_trend.days().constLast().date;
 }
 
+QCPRange WeightChart::recordsSpan() const
+{
+    if (m_trend.isEmpty())
+        return {keyOf(lastDate()), keyOf(lastDate().addDays(1))};
+    return {keyOf(m_trend.days().constFirst().date), keyOf(lastDate().addDays(1))};
+}
+
+QCPRange WeightChart::limited(const QCPRange& window) const
+{
+    const QCPRange records = recordsSpan();
+    const double shortest = kShortestDays * kDay;
+    const double longest = std::max(shortest, records.size() * kLongestBeyondLog);
+    const double size = std::isfinite(window.size()) ? std::clamp(window.size(), shortest, longest) : longest;
+    const double centre = std::isfinite(window.center()) ? window.center() : records.center();
+    // On the records: within them when shorter, around them when longer.
+    const double low = std::min(records.lower, records.upper - size);
+    const double high = std::max(records.lower, records.upper - size);
+    const double lower = std::clamp(centre - size / 2, low, high);
+    return {lower, lower + size};
+}
+
+double WeightChart::axisPixels() const
+{
+    // The axis's width as last laid out, from the widget's own width: a
+    // resize is taken in before the layout that follows it.
+    const QMargins margins = axisRect()->margins();
+    return viewport().width() - margins.left() - margins.right();
+}
+
+double WeightChart::edgeRoom(double windowSize) const
+{
+    const double pixels = axisPixels();
+    return pixels > 4 * kEdgeRoom ? windowSize * kEdgeRoom / (pixels - 2 * kEdgeRoom) : 0;
+}
+
+void WeightChart::applyWindow(const QCPRange& window, bool zoomed)
+{
+    m_window = window;
+    const double room = edgeRoom(window.size());
+    m_applying = true;
+    xAxis->setRange(window.lower - room, window.upper + room);
+    m_applying = false;
+    fitValueRange();
+    if (zoomed && m_rangeActive) {
+        m_rangeActive = false;
+        emit activeRangeChanged();
+    }
+    replot(rpQueuedReplot);
+}
+
+void WeightChart::onAxisRangeChanged(const QCPRange& range)
+{
+    if (m_applying)
+        return;
+    // The wheel or a drag moved the axis: what the user looks at is that
+    // without the room at its ends, kept within the limits.
+    const double pixels = axisPixels();
+    const double room = pixels > 4 * kEdgeRoom ? range.size() * kEdgeRoom / pixels : 0;
+    const QCPRange window = limited(QCPRange(range.lower + room, range.upper - room));
+    applyWindow(window, std::abs(window.size() - m_window.size()) > 1);
+}
+
+void WeightChart::beforeEachReplot()
+{
+    // After a resize the room at the ends takes its pixels again.
+    const double room = edgeRoom(m_window.size());
+    const QCPRange shown = xAxis->range();
+    if (std::abs(shown.lower - (m_window.lower - room)) > 1 || std::abs(shown.upper - (m_window.upper + room)) > 1) {
+        m_applying = true;
+        xAxis->setRange(m_window.lower - room, m_window.upper + room);
+        m_applying = false;
+        fitValueRange();
+    }
+    wrapLegend();
+}
+
 void WeightChart::showRange(Range range)
 {
+    m_range = range;
+    const QCPRange records = recordsSpan();
     const QDate end = lastDate().addDays(1);
     QDate start;
     switch (range) {
     case Range::Month: start = end.addMonths(-1); break;
     case Range::Quarter: start = end.addMonths(-3); break;
     case Range::Year: start = end.addYears(-1); break;
-    case Range::All: start = m_trend.isEmpty() ? end.addDays(-1) : m_trend.days().constFirst().date; break;
+    case Range::All: break;
     }
-    xAxis->setRange(keyOf(start), keyOf(end));
-    replot(rpQueuedReplot);
+    // A log shorter than the range fills the window.
+    const double lower = start.isValid() ? std::max(keyOf(start), records.lower) : records.lower;
+    m_rangeActive = true;
+    applyWindow(limited(QCPRange(lower, records.upper)), false);
+    emit activeRangeChanged();
+}
+
+std::optional<WeightChart::Range> WeightChart::activeRange() const
+{
+    return m_rangeActive ? std::optional<Range>(m_range) : std::nullopt;
+}
+
+void WeightChart::setWindow(const QCPRange& window)
+{
+    const QCPRange within = limited(window);
+    applyWindow(within, std::abs(within.size() - m_window.size()) > 1);
 }
 
 QDate WeightChart::firstShownDate() const
 {
-    return QDate::fromJulianDay(kEpochDay + qint64(std::floor(xAxis->range().lower / kDay)));
+    return QDate::fromJulianDay(kEpochDay + qint64(std::floor(m_window.lower / kDay)));
 }
 
 QDate WeightChart::lastShownDate() const
 {
-    // The range ends at midnight after its last day.
-    return QDate::fromJulianDay(kEpochDay + qint64(std::ceil(xAxis->range().upper / kDay)) - 1);
+    // The window ends at midnight after its last day.
+    return QDate::fromJulianDay(kEpochDay + qint64(std::ceil(m_window.upper / kDay)) - 1);
 }
 
 void WeightChart::fitValueRange()
@@ -249,12 +454,14 @@ void WeightChart::fitValueRange()
         // Nothing in view: keep the weights where they were, or a plain default.
         if (m_trend.isEmpty())
             yAxis->setRange(40, 80);
+        updateLegend();
         return;
     }
     if (m_goalKg)
         values.expand(*m_goalKg);
     const double pad = qMax(0.5, values.size() * 0.08);
     yAxis->setRange(values.lower - pad, values.upper + pad);
+    updateLegend();
 }
 
 qsizetype WeightChart::pointAt(const QPointF& pos) const
@@ -292,6 +499,16 @@ QString WeightChart::describePoint(qsizetype index) const
         lines << QStringLiteral("BMI ") + FormatBmi(ComputeBmi(float(p.weightKg), float(p.heightCm)));
     lines << QStringLiteral("トレンド ") + TrendSummary::kg(m_trend.trendAtPoint(index));
     return lines.join(QLatin1Char('\n'));
+}
+
+QStringList WeightChart::legendTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (const auto* item = dynamic_cast<const ChartLegendItem*>(legend->item(i)))
+            texts << item->text();
+    }
+    return texts;
 }
 
 void WeightChart::onMousePress(QMouseEvent* event)
@@ -333,10 +550,11 @@ void WeightChart::markRow(qsizetype row)
     for (qsizetype i = 0; i < points.size(); ++i) {
         if (points[i].row == row) {
             markIndex(i);
-            // Bring the dot into view, keeping the span the user chose.
+            // Into view, keeping the span the user chose: centred, or as near
+            // the middle as the records let it be.
             const double key = (m_dots->data()->constBegin() + i)->key;
-            if (!xAxis->range().contains(key))
-                xAxis->setRange(key, xAxis->range().size(), Qt::AlignCenter);
+            if (!m_window.contains(key))
+                setWindow(QCPRange(key - m_window.size() / 2, key + m_window.size() / 2));
             replot(rpQueuedReplot);
             return;
         }
@@ -357,16 +575,15 @@ void WeightChart::markIndex(qsizetype index)
 void WeightChart::keyPressEvent(QKeyEvent* event)
 {
     // The keyboard's way to what the wheel and dragging do.
-    const QCPRange range = xAxis->range();
+    const QCPRange w = m_window;
     switch (event->key()) {
-    case Qt::Key_Left: xAxis->moveRange(-range.size() / 4); break;
-    case Qt::Key_Right: xAxis->moveRange(range.size() / 4); break;
+    case Qt::Key_Left: setWindow(QCPRange(w.lower - w.size() / 4, w.upper - w.size() / 4)); break;
+    case Qt::Key_Right: setWindow(QCPRange(w.lower + w.size() / 4, w.upper + w.size() / 4)); break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: xAxis->scaleRange(0.8, range.center()); break;
-    case Qt::Key_Minus: xAxis->scaleRange(1.25, range.center()); break;
+    case Qt::Key_Equal: setWindow(QCPRange(w.center() - w.size() * 0.4, w.center() + w.size() * 0.4)); break;
+    case Qt::Key_Minus: setWindow(QCPRange(w.center() - w.size() * 0.625, w.center() + w.size() * 0.625)); break;
     default: QCustomPlot::keyPressEvent(event); return;
     }
-    replot(rpQueuedReplot);
 }
 
 void WeightChart::paintEvent(QPaintEvent* event)
@@ -395,14 +612,22 @@ void WeightChart::focusOutEvent(QFocusEvent* event)
     update();
 }
 
+void WeightChart::changeEvent(QEvent* event)
+{
+    QCustomPlot::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyColors(ChartColors::of(palette()));
+        replot(rpQueuedReplot);
+    }
+}
+
 void WeightChart::drawOn(QCPPainter* painter, int width, int height)
 {
     const MarkHidden unmarked(m_mark);
+    const ChartColors screen = m_colors;
+    applyColors(ChartColors::paper());
     toPainter(painter, width, height);
-}
-
-QPixmap WeightChart::picture(int width, int height, double scale)
-{
-    const MarkHidden unmarked(m_mark);
-    return toPixmap(width, height, scale);
+    applyColors(screen);
+    // Drawing at the page's size moved the layout: put it back on screen.
+    replot(rpQueuedReplot);
 }

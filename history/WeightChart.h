@@ -1,20 +1,30 @@
 #pragma once
 
+#include "ChartColors.h"
 #include "WeightTrend.h"
 
 #include <qcustomplot.h>
 
 #include <optional>
 
+class DotGraph;
+class TrendGraph;
+
 // The weight over time: a dot per record and the trend as a line, over the
 // BMI classes as bands for the latest height, with dashed lines at 標準体重
-// and the goal. The wheel zooms the time axis and dragging pans it; the
-// weight axis follows whatever is in view. Hovering a dot tells its figures,
-// clicking it reports its row.
+// and the goal, and a legend above that names each of them and the classes
+// in view. The wheel zooms the time axis and dragging pans it; the weight
+// axis follows whatever is in view. Hovering a dot tells its figures,
+// clicking it reports its row. The colours follow the window's palette.
 //
-// The trend is drawn with a 1 px pen: a wider pen over a million points makes
-// QCustomPlot many times slower. Each dot is a copy of one pixmap, and
-// adaptive sampling keeps what is drawn to about what the chart's width can show.
+// The time the user looks at, the window, spans from about a week to the
+// whole log with a margin and stays on the records: within them when it is
+// shorter, around them when it is longer. A few pixels of room are left
+// beyond its ends, so that the ring of a dot at either end is seen whole.
+//
+// The trend is a line 2 px thick over one point a day (see TrendGraph), and
+// the dots are copies of one pixmap (see DotGraph): what is drawn for each of
+// a million records stays cheap.
 class WeightChart : public QCustomPlot
 {
     Q_OBJECT
@@ -22,16 +32,31 @@ public:
     enum class Range { Month, Quarter, Year, All };
 
     static constexpr int kPickRadius = 8; // pixels around a dot that count as on it
+    static constexpr int kEdgeRoom = 10; // pixels beyond the window's ends: the ring is 12 across
+    static constexpr int kShortestDays = 7;
 
     explicit WeightChart(QWidget* parent = nullptr);
 
+    // New records: the range last chosen is shown, up to the latest of them.
     void setTrend(WeightTrend trend);
+    // The records after a change: the window and the mark stay.
+    void updateTrend(WeightTrend trend);
     const WeightTrend& trend() const { return m_trend; }
     void setGoal(std::optional<double> kg);
 
-    // Shows the range up to the end of the latest record's day.
+    // Shows the range up to the end of the latest record's day; a log that
+    // covers less fills the window, or a week centred on it.
     void showRange(Range range);
-    // The first and the last day the time axis shows, whole or in part.
+    // The range last chosen, and the one shown while the window still spans
+    // it (panning keeps it, zooming leaves it).
+    Range chosenRange() const { return m_range; }
+    std::optional<Range> activeRange() const;
+
+    // The time looked at, keys as keyOf(); the axis shows kEdgeRoom pixels more.
+    QCPRange window() const { return m_window; }
+    // Shows window, or the nearest within the limits above.
+    void setWindow(const QCPRange& window);
+    // The first and the last day the window shows, whole or in part.
     QDate firstShownDate() const;
     QDate lastShownDate() const;
 
@@ -44,18 +69,21 @@ public:
     QString describePoint(qsizetype index) const;
     // The row whose dot is marked, -1 when none.
     qsizetype markedRow() const { return m_markedRow; }
+    // The legend's entries as they read, in order.
+    QStringList legendTexts() const;
+    const ChartColors& colors() const { return m_colors; }
 
     // Seconds since 1970 of a date and time read as UTC: the time axis.
     static double keyOf(QDate date, QTime time = QTime(0, 0));
 
-    // Draws the chart as it is shown at width x height, for a printed page or
-    // a saved file; the ring of the selected row stays on screen only.
+    // Draws the chart as it is shown at width x height in the colours of
+    // paper, for a printed page or a saved file; the ring of the selected row
+    // stays on screen only.
     void drawOn(QCPPainter* painter, int width, int height);
-    // The same as a picture, at scale device pixels to a pixel.
-    QPixmap picture(int width, int height, double scale);
 
 signals:
     void pointClicked(qsizetype row);
+    void activeRangeChanged();
 
 public slots:
     // Marks the dot of row and brings it into view; a row that is not drawn
@@ -67,24 +95,45 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onMousePress(QMouseEvent* event);
     void onMouseMove(QMouseEvent* event);
     void onMouseRelease(QMouseEvent* event);
+    void onAxisRangeChanged(const QCPRange& range);
+    void beforeEachReplot();
     void fitValueRange();
     void drawBands();
     void drawGoal();
+    void applyColors(const ChartColors& colors);
+    void updateLegend();
+    void wrapLegend();
     void markIndex(qsizetype index);
+    QCPRange limited(const QCPRange& window) const;
+    QCPRange recordsSpan() const;
+    double axisPixels() const;
+    double edgeRoom(double windowSize) const;
+    void applyWindow(const QCPRange& window, bool zoomed);
     QDate lastDate() const;
 
     WeightTrend m_trend;
     std::optional<double> m_goalKg;
-    QCPGraph* m_dots = nullptr;
-    QCPGraph* m_trendLine = nullptr;
+    ChartColors m_colors;
+    DotGraph* m_dots = nullptr;
+    TrendGraph* m_trendLine = nullptr;
     QCPGraph* m_mark = nullptr;
-    QList<QCPAbstractItem*> m_bandItems;
-    QList<QCPAbstractItem*> m_goalItems;
+    QList<QCPItemRect*> m_bands;
+    QCPItemStraightLine* m_standardLine = nullptr;
+    QCPItemStraightLine* m_goalLine = nullptr;
+    QStringList m_bandNames;
+    QList<std::pair<double, double>> m_bandBounds; // kg, lower and upper
+    QString m_legendKey; // what the legend shows now
+    std::pair<int, QString> m_legendWrappedAt; // the width and the entries it was last wrapped for
+    QCPRange m_window;
+    Range m_range = Range::Quarter;
+    bool m_rangeActive = true;
+    bool m_applying = false;
     qsizetype m_markedRow = -1;
     QPoint m_pressPos;
     bool m_pressed = false;

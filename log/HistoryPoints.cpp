@@ -105,14 +105,35 @@ QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from)
 qsizetype RecentRowsStart(const LogHistory& history, int days)
 {
     QDate latest;
-    for (qsizetype row = history.rowCount() - 1; row >= 0; --row) {
+    qsizetype start = 0;
+    for (qsizetype row = history.rowCount() - 1; row >= 0 && start == 0; --row) {
         const std::optional<WeightPoint> point = pointOf(history, row);
         if (!point)
             continue;
         if (!latest.isValid() || point->date > latest)
             latest = point->date;
         else if (point->date.daysTo(latest) > days)
-            return row + 1;
+            start = row + 1;
     }
-    return 0;
+    if (start == 0)
+        return 0;
+    // A log out of date order can hold later records before that tail, or
+    // records of those days: then it is read whole. Only the date field of
+    // each line is looked at, as the program writes it; a line that may be
+    // one of those records is read in full.
+    const QDate from = latest.addDays(-days);
+    const QByteArray fromText = from.toString(u"yyyy_MM_dd").toLatin1();
+    for (qsizetype row = 0; row < start; ++row) {
+        const QByteArrayView line = history.lineBytes(row);
+        const char* first = static_cast<const char*>(std::memchr(line.data(), ',', size_t(line.size())));
+        const char* second = first ? static_cast<const char*>(std::memchr(first + 1, ',', size_t(line.end() - first - 1)))
+                                   : nullptr;
+        const bool plain = second && line.end() - second > 11 && second[5] == '_' && second[8] == '_' && second[11] == ',';
+        if (plain && std::memcmp(second + 1, fromText.constData(), 10) < 0)
+            continue;
+        const std::optional<WeightPoint> point = pointOf(history, row);
+        if (point && point->date >= from)
+            return 0;
+    }
+    return start;
 }

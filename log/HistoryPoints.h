@@ -10,8 +10,8 @@
 // height is read as StoredHeightCm() reads it.
 QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from = 0);
 
-// The first row of the log's tail that holds the records of the last days
-// days before its latest one, looking back from its end. A log is normally in
-// date order, so that is where they all are; one that is not is still read
-// whole by HistoryPoints(history).
+// The first row of the log's tail that holds every record of the last days
+// days before its latest one. A log is normally in date order, so that is
+// where they all are; for one that is not, where a record of those days (or a
+// later one) lies before that tail, it is 0: the whole log.
 qsizetype RecentRowsStart(const LogHistory& history, int days);

@@ -161,17 +161,22 @@ void ReplacingWrite::commit()
 void ReplacingWrite::removeLeftovers(const QString& path)
 {
     const QFileInfo info(path);
-    const QString prefix = temporaryPrefix(info.fileName());
-    static const QRegularExpression kSuffix(QStringLiteral("\\A[A-Za-z0-9]{6}\\z"));
     const QDir folder = info.absoluteDir();
-    const QStringList names = folder.entryList({prefix + QStringLiteral("*")},
+    const QStringList names = folder.entryList({temporaryPrefix(info.fileName()) + QStringLiteral("*")},
                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!name.startsWith(prefix) || !kSuffix.match(QStringView(name).sliced(prefix.size())).hasMatch())
+        if (!isTemporaryName(path, name))
             continue;
         const QByteArray leftover = encoded(folder.filePath(name));
         struct stat status;
         if (::lstat(leftover.constData(), &status) == 0 && S_ISREG(status.st_mode))
             ::unlink(leftover.constData());
     }
+}
+
+bool ReplacingWrite::isTemporaryName(const QString& path, const QString& name)
+{
+    const QString prefix = temporaryPrefix(QFileInfo(path).fileName());
+    static const QRegularExpression kSuffix(QStringLiteral("\\A[A-Za-z0-9]{6}\\z"));
+    return name.startsWith(prefix) && kSuffix.match(QStringView(name).sliced(prefix.size())).hasMatch();
 }

@@ -33,6 +33,9 @@ public:
     // commit left beside it. Only while nobody else can be writing path, that
     // is while holding its LogLock.
     static void removeLeftovers(const QString& path);
+    // Whether name, in the folder of path, is that of a temporary file a
+    // writer of path makes.
+    static bool isTemporaryName(const QString& path, const QString& name);
 
 private:
     // Closes and removes the temporary file, if there still is one.

@@ -603,8 +603,6 @@ def main():
             env.update({
                 "DISPLAY": display,
                 "XDG_RUNTIME_DIR": runtime,
-                # The history's goal weight: neither read from nor written to the user's settings.
-                "XDG_CONFIG_HOME": os.path.join(workdir, "config"),
                 "TZ": "UTC",
                 "LC_ALL": "C.UTF-8",
                 "BRELVIK_PROMO_SERVER": "127.0.0.1:%d" % port,

@@ -89,7 +89,8 @@ private:
 void TestHistoryWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("brelvik"));
-    // The chart's goal is read from here, not from the user's own settings.
+    // Before the first QSettings: the window's size and the goal go into this
+    // folder, not the user's.
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }

@@ -4,8 +4,10 @@
 #include "HistoryWindow.h"
 #include "LogFolderFixture.h"
 #include "LogRecord.h"
+#include "UserSettings.h"
 
 #include <QDoubleSpinBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
@@ -55,6 +57,7 @@ private slots:
     void goalKeptAcrossReopening();
     void olderRecordsFollowTheFirstPaint_data();
     void olderRecordsFollowTheFirstPaint();
+    void sizeSplitterAndRangeKept();
 
 private:
     HistoryWindow& open();
@@ -77,6 +80,11 @@ void TestHistoryWindowChart::init()
 {
     // The day of the latest record of hundredDays(): the summary's figures are today's.
     Clock::setFixed(QDateTime(kFirst.addDays(99), QTime(21, 0)));
+    // Each test opens the window as it first opens.
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(nullptr)) {
+        settings->clear();
+        settings->sync();
+    }
 }
 
 void TestHistoryWindowChart::cleanup()
@@ -208,51 +216,85 @@ void TestHistoryWindowChart::goalKeptAcrossReopening()
 
 void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint_data()
 {
-    QTest::addColumn<bool>("misplaced"); // day 700 written first, out of date order
+    QTest::addColumn<QList<int>>("order"); // the days of the records, as the file holds them
     QTest::addColumn<qsizetype>("opening");
 
-    QTest::newRow("in date order") << false << qsizetype(458);
-    QTest::newRow("one record out of order") << true << qsizetype(457);
+    QList<int> inOrder;
+    for (int day = 0; day < 730; ++day)
+        inOrder << day;
+    QTest::newRow("in date order") << inOrder << qsizetype(458);
+    // A record of the three months shown, written first: the whole log, so
+    // that its dot is there from the first paint.
+    QList<int> misplaced = inOrder;
+    misplaced.move(700, 0);
+    QTest::newRow("one record out of order") << misplaced << qsizetype(730);
 }
 
 void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint()
 {
-    QFETCH(bool, misplaced);
+    QFETCH(QList<int>, order);
     QFETCH(qsizetype, opening);
 
     // Two years of records, from 70 kg down to 60.
     const QDate first(2025, 1, 1);
-    auto record = [&](int day) {
+    QByteArray log;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int day = order[i];
         const QByteArray kg = QByteArray::number(70 - day / 73.0, 'f', 1);
-        return RecordText(day + 1, QDateTime(first.addDays(day), QTime(7, 0)), "170", kg, "22.000");
-    };
-    QByteArray log = misplaced ? record(700) : QByteArray();
-    for (int day = 0; day < 730; ++day) {
-        if (!misplaced || day != 700)
-            log += record(day);
+        log += RecordText(i + 1, QDateTime(first.addDays(day), QTime(7, 0)), "170", kg, "22.000");
     }
     m_folder = std::make_unique<LogFolderFixture>(log);
     m_window = std::make_unique<HistoryWindow>(m_folder->logPath(), nullptr, 100);
     // Before the first paint: the 3 months shown and the year before them,
-    // read back from the end of the log.
+    // read back from the end of the log; ending at the latest record, wherever
+    // it lies in the file.
     QCOMPARE(chart()->trend().points().size(), opening);
+    QCOMPARE(chart()->lastShownDate(), first.addDays(729));
+    QCOMPARE(chart()->firstShownDate(), first.addDays(730).addMonths(-3));
     const double latest = chart()->trend().days().constLast().trendKg;
     const QString summary = m_window->chart()->summaryText();
-    const QCPRange shown = chart()->xAxis->range();
+    const QCPRange shown = chart()->window();
 
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(chart()->trend().points().size(), 730);
-    QCOMPARE(chart()->xAxis->range(), shown);
-    QCOMPARE(chart()->markedRow(), 729);
+    QCOMPARE(chart()->window(), shown);
+    QCOMPARE(chart()->lastShownDate(), first.addDays(729));
     QCOMPARE(chart()->trend().days().constFirst().date, first);
     // In date order, whatever the file's.
-    QCOMPARE(chart()->trend().points()[700].row, misplaced ? 0 : 700);
-    if (!misplaced) {
-        // The year before the view has settled the trend: nothing shown changes.
-        QVERIFY(std::fabs(chart()->trend().days().constLast().trendKg - latest) < 1e-9);
-        QCOMPARE(m_window->chart()->summaryText(), summary);
+    QCOMPARE(chart()->trend().points()[729].row, order.indexOf(729));
+    // The year before the view has settled the trend: nothing shown changes.
+    QVERIFY(std::fabs(chart()->trend().days().constLast().trendKg - latest) < 1e-9);
+    QCOMPARE(m_window->chart()->summaryText(), summary);
+}
+
+void TestHistoryWindowChart::sizeSplitterAndRangeKept()
+{
+    {
+        HistoryWindow& window = open();
+        // Other than it first opens, within the offscreen screen's 800 x 800.
+        window.resize(780, 700);
+        QTest::mouseClick(window.chart()->rangeButton(WeightChart::Range::Month), Qt::LeftButton);
+        window.splitter()->setSizes({500, 120});
+        QTest::qWait(1);
+        const QList<int> sizes = window.splitter()->sizes();
+        QTest::mouseClick(window.closeButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        m_window.reset();
+
+        HistoryWindow& again = open();
+        QCOMPARE(again.size(), QSize(780, 700));
+        QCOMPARE(again.splitter()->sizes(), sizes);
+        QCOMPARE(chart()->firstShownDate(), kFirst.addDays(100).addMonths(-1));
+        QVERIFY(again.chart()->rangeButton(WeightChart::Range::Month)->isChecked());
     }
+    // Never larger than the screen it opens on.
+    m_window->resize(20000, 20000);
+    m_window->reject();
+    m_window.reset();
+    HistoryWindow& small = open();
+    const QSize screen = small.screen()->availableSize();
+    QVERIFY(small.width() <= screen.width() && small.height() <= screen.height());
 }
 
 QTEST_MAIN(TestHistoryWindowChart)

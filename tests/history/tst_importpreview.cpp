@@ -230,6 +230,9 @@ void TestImportPreview::cancelWritesNothing()
     const QString path = writeFile(QStringLiteral("weights.csv"), kTable);
     QVERIFY(preview(path, [&](ImportPreview& preview) {
         preview.replaceOption()->setChecked(true);
+        // A stray Enter on the table presses no button.
+        QTest::keyClick(preview.table(), Qt::Key_Return);
+        QVERIFY(preview.isVisible());
         QTest::mouseClick(preview.cancelButton(), Qt::LeftButton);
     }));
     QCOMPARE(m_folder->logBytes(), kLog);

@@ -1,7 +1,9 @@
 // Renders the real windows of the program offscreen into PNGs for the README:
 // the main window after an Add, a data error message, the About box, the
-// history of a few weeks, and the history window's chart over a year with a goal.
-// Usage: brelvik-screenshot <folder> <sample promotion text page>
+// history of a few weeks, and the history window's chart over a year with a
+// goal, in a light and a dark palette, at one and (in a second run of itself)
+// two device pixels to a pixel.
+// Usage: brelvik-screenshot <folder> <sample promotion text page> [--2x]
 #include "Bmi.h"
 #include "CAboutDlg.h"
 #include "Bmi.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
@@ -57,6 +60,65 @@ QByteArray yearOfRecords()
     return log;
 }
 
+// Three years at 165 cm from 68 kg down toward the goal of 60.0, next to
+// 標準体重 59.9 kg, with two holidays of two and three weeks not weighed.
+QByteArray threeYearsOfRecords()
+{
+    QByteArray log;
+    const QDate last(2026, 12, 21);
+    qint64 sequence = 0;
+    for (int i = 3 * 365; i >= 0; --i) {
+        if ((i >= 200 && i < 214) || (i >= 600 && i < 621) || (i * 37) % 13 == 3)
+            continue;
+        const double trend = 60.6 + 7.4 * i / (3 * 365.0);
+        const double weight = std::round((trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
+        const QByteArray kg = QByteArray::number(weight, 'f', 1);
+        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), 165)).toLatin1();
+        log += RecordText(++sequence, QDateTime(last.addDays(-i), QTime(7, 10 - i % 9)), "165", kg, bmi);
+    }
+    return log;
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    p.setColor(QPalette::Base, QColor(30, 30, 32));
+    p.setColor(QPalette::AlternateBase, QColor(40, 40, 43));
+    p.setColor(QPalette::Text, QColor(225, 225, 225));
+    p.setColor(QPalette::Button, QColor(55, 55, 58));
+    p.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+    p.setColor(QPalette::Highlight, QColor(60, 110, 180));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Light, QColor(75, 75, 80));
+    p.setColor(QPalette::Midlight, QColor(65, 65, 70));
+    p.setColor(QPalette::Mid, QColor(80, 80, 84));
+    p.setColor(QPalette::Dark, QColor(25, 25, 27));
+    p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+    return p;
+}
+
+// The history window over three years on 1年, light and dark, named for ratio.
+bool saveCharts(const QDir& folder, LogFolderFixture& log, QWidget* owner, const QString& suffix)
+{
+    log.writeLog(threeYearsOfRecords());
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        HistoryWindow window(log.logPath(), owner);
+        if (dark)
+            window.setPalette(darkPalette());
+        window.chart()->goalBox()->setValue(60);
+        QTest::mouseClick(window.chart()->rangeButton(WeightChart::Range::Year), Qt::LeftButton);
+        const QString name = QStringLiteral("history-chart%1%2.png").arg(dark ? u"-dark"_qs : QString(), suffix);
+        ok = save(window, folder, name) && ok;
+        window.hide();
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +133,7 @@ int main(int argc, char** argv)
     QApplication::setFont(DialogFont::get());
     if (argc < 3)
         return 2;
+    const bool twice = argc > 3 && QByteArray(argv[3]) == "--2x";
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QFile page(QString::fromLocal8Bit(argv[2]));
     if (!page.open(QIODevice::ReadOnly))
@@ -83,6 +146,10 @@ int main(int argc, char** argv)
 
     CbrelvikDlg dlg;
     dlg.Prepare();
+    if (twice) {
+        // Only the charts, at two device pixels to a pixel.
+        return saveCharts(folder, log, &dlg, QStringLiteral("@2x")) ? 0 : 1;
+    }
     dlg.show();
     dlg.control<QLineEdit>(IDC_WEIGHT)->setText(QStringLiteral("60.2"));
     QTest::mouseClick(dlg.control(IDC_ADD), Qt::LeftButton);
@@ -122,5 +189,17 @@ int main(int argc, char** argv)
     HistoryWindow year(log.logPath(), &dlg);
     year.chart()->goalBox()->setValue(62);
     ok = save(year, folder, QStringLiteral("history-window.png")) && ok;
+    year.hide();
+
+    ok = saveCharts(folder, log, &dlg, QString()) && ok;
+    // The same at 2x: the scale is read once, as the application starts.
+    QProcess scaled;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    scaled.setProcessEnvironment(environment);
+    scaled.setProcessChannelMode(QProcess::ForwardedChannels);
+    scaled.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QStringLiteral("--2x")});
+    ok = scaled.waitForFinished(60000) && scaled.exitStatus() == QProcess::NormalExit && scaled.exitCode() == 0 && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+class QDialog;
+class QSplitter;
+
+// How the user left the history window: its size and where the bar between
+// chart and table was. Kept in the user's settings each time the window is
+// closed, and put back when it opens again. (The chart keeps the range it
+// shows itself, the goal box its goal.)
+class WindowState
+{
+public:
+    // Gives window and splitter what was kept, and keeps them again when the
+    // window is closed.
+    static void follow(QDialog* window, QSplitter* splitter);
+};
