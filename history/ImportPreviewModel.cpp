@@ -131,9 +131,9 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     case HeightColumn:
         return QStringLiteral("身長（cm）");
     case InLogColumn:
-        return QStringLiteral("記録にある同じ日");
+        return QStringLiteral("記録ファイルの同じ日");
     case OutcomeColumn:
-        return QStringLiteral("取り込むと");
+        return QStringLiteral("扱い");
     }
     return QVariant();
 }

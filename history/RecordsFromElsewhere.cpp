@@ -27,7 +27,7 @@
 
 const QString RecordsFromElsewhere::kOpenCaption = QStringLiteral("取り込むファイルの選択");
 const QStringList RecordsFromElsewhere::kOpenFilters = {
-    QStringLiteral("記録のファイル (*.csv *.tsv *.txt *.xml *.zip)"),
+    QStringLiteral("体重の記録 (*.csv *.tsv *.txt *.xml *.zip)"),
     QStringLiteral("すべてのファイル (*)"),
 };
 const QString RecordsFromElsewhere::kDateOrderCaption = QStringLiteral("日付の読み方");
