@@ -29,7 +29,8 @@ struct Options {
 // A bare --import at the end, from a desktop entry started without a file, is left out.
 QStringList withoutBareImport(QStringList arguments)
 {
-    if (arguments.size() > 1 && (arguments.last() == QStringLiteral("--") + kImport || arguments.last() == u'-' + kImport))
+    const QString last = arguments.size() > 1 ? arguments.last() : QString();
+    if (last == QStringLiteral("--") + kImport || last == u'-' + kImport)
         arguments.removeLast();
     return arguments;
 }
