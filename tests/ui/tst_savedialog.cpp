@@ -13,9 +13,21 @@ class TestSaveDialog : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void bareNameTakesTheTypeChosen_data();
     void bareNameTakesTheTypeChosen();
+
+private:
+    QTemporaryDir m_config;
 };
+
+void TestSaveDialog::initTestCase()
+{
+    // Qt's file dialog keeps its last folder and view among the settings
+    // (QtProject.conf): here, not in the user's.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
 
 void TestSaveDialog::bareNameTakesTheTypeChosen_data()
 {
