@@ -113,20 +113,9 @@ void LogHistory::readBytes()
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
     adviseHugePages(bytes);
-    for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(size - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw FileError(file.path(), FileCause::cannotRead(FileCause::systemCause(errno)));
-        if (n == 0) {
-            // Cut short meanwhile by someone writing into it in place: what
-            // it held when read is what a change will be checked against.
-            bytes.truncate(done);
-            break;
-        }
-        done += n;
-    }
+    // Cut short meanwhile by someone writing into it in place: what it held
+    // when read is what a change will be checked against.
+    bytes.truncate(file.readInto(0, bytes.data(), size));
     m_bytes = std::move(bytes);
     index();
 }

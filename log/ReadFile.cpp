@@ -83,17 +83,25 @@ qint64 ReadFile::size() const
 
 QByteArray ReadFile::readAt(qint64 position, qint64 length)
 {
-    // Read by the descriptor itself, so that a failure still has its number.
     QByteArray bytes(length, Qt::Uninitialized);
-    for (qint64 done = 0; done < length;) {
-        const ssize_t n = ::pread(m_fd, bytes.data() + done, size_t(length - done), position + done);
+    if (readInto(position, bytes.data(), length) < length)
+        throw FileError(m_path, FileCause::cannotRead(QStringLiteral("読み込み中にファイルが短くなりました")));
+    return bytes;
+}
+
+qint64 ReadFile::readInto(qint64 position, char* to, qint64 length)
+{
+    // Read by the descriptor itself, so that a failure still has its number.
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, to + done, size_t(length - done), position + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw FileError(m_path, FileCause::cannotRead(FileCause::systemCause(errno)));
         if (n == 0)
-            throw FileError(m_path, FileCause::cannotRead(QStringLiteral("読み込み中にファイルが短くなりました")));
+            break;
         done += n;
     }
-    return bytes;
+    return done;
 }

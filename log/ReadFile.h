@@ -25,6 +25,9 @@ public:
 
     // Exactly length bytes from position on.
     QByteArray readAt(qint64 position, qint64 length);
+    // Up to length bytes from position on into to, fewer only where the file
+    // ends; returns how many were read.
+    qint64 readInto(qint64 position, char* to, qint64 length);
 
 private:
     QString m_path;

@@ -15,7 +15,7 @@ SourceFile::SourceFile(const QString& path, const ImportOptions& options)
     , m_options(options)
 {
     if (::fstat(m_file.handle(), &m_opened) != 0)
-        throw FileError(path, FileCause::cannotOpen(qt_error_string(errno)));
+        throw FileError(path, FileCause::cannotOpen(FileCause::systemCause(errno)));
     m_size = m_opened.st_size;
 }
 
@@ -26,21 +26,14 @@ qint64 SourceFile::readSome(qint64 offset, char* to, qint64 length)
         if (n >= 0)
             return n;
         if (errno != EINTR)
-            throw FileError(path(), FileCause::cannotRead(qt_error_string(errno)));
+            throw FileError(path(), FileCause::cannotRead(FileCause::systemCause(errno)));
     }
 }
 
 QByteArray SourceFile::head(qint64 length)
 {
     QByteArray bytes(std::min(length, m_size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = readSome(done, bytes.data() + done, bytes.size() - done);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.truncate(done);
+    bytes.truncate(m_file.readInto(0, bytes.data(), bytes.size()));
     return bytes;
 }
 
