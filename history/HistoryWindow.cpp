@@ -71,7 +71,8 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_table);
-    m_chart = new HistoryChart;
+    // Parented at once: a settings problem its first read meets is told in this window, once.
+    m_chart = new HistoryChart(this);
     m_chart->showHistory(m_history);
     m_splitter->insertWidget(0, m_chart);
     m_splitter->setStretchFactor(0, 3);
@@ -104,7 +105,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
         resize(std::max(owner->width(), 760), std::max(owner->height(), 640));
     else
         resize(760, 640);
-    WindowState::follow(this, m_splitter);
+    WindowState::follow(this, m_splitter, m_model->history().path());
     selectViewRow(0, HistoryModel::WeightColumn);
     spanShownLines();
     m_table->setFocus();
