@@ -1,5 +1,7 @@
 #include "FileCause.h"
 
+#include <QDir>
+
 #include <cerrno>
 
 namespace {
@@ -56,6 +58,11 @@ QString exportOntoLog()
     return QStringLiteral("記録ファイルそのものには書き出せません。");
 }
 
+QString exportOntoLogTemporary()
+{
+    return QStringLiteral("記録ファイルを書き換えるときの一時ファイルには書き出せません。");
+}
+
 QString cannotOpen(const QString& detail)
 {
     return withDetail(QStringLiteral("ファイルを開けません。"), detail);
@@ -69,6 +76,14 @@ QString cannotRead(const QString& detail)
 QString cannotWrite(const QString& detail)
 {
     return withDetail(QStringLiteral("ファイルに書き込めません。"), detail);
+}
+
+QString folderNotWritable(const QString& folder, const QString& detail)
+{
+    return withDetail(QStringLiteral("フォルダー「%1」に書き込めないため、保存できません。"
+                                     "このフォルダーに書き込めるようにするか、別のフォルダーを選んでください。")
+                          .arg(QDir::toNativeSeparators(folder)),
+                      detail);
 }
 
 QString notRegular()
