@@ -126,9 +126,7 @@ HistoryWindow::~HistoryWindow()
 void HistoryWindow::orderFocus()
 {
     // The conflict copies' buttons, the chart's controls, the table, the buttons.
-    QList<QWidget*> order;
-    for (QPushButton* merge : m_elsewhere->banner()->mergeButtons())
-        order << merge;
+    QList<QWidget*> order = m_elsewhere->banner()->focusOrder();
     order << m_chart->focusOrder();
     order << m_table << m_delete << m_undo << m_elsewhere->addButton() << m_elsewhere->importButton() << m_close;
     for (qsizetype i = 1; i < order.size(); ++i)
