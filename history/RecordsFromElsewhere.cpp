@@ -122,14 +122,18 @@ void RecordsFromElsewhere::findCopies()
 void RecordsFromElsewhere::OnBnClickedAddRecord()
 {
     MissedDayDialog dialog(m_window.model()->history(), Clock::now().date(), mainDialogHeight(), &m_window);
+    // Written while the dialog is open: a refusal leaves what was typed in it.
+    LogHistory::PutResult result;
+    dialog.setWriter([&](const NewRecord& record) { result = m_window.model()->put({record}, mainDialogHeight()); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const LogHistory::PutResult result = m_window.model()->put({dialog.record()}, mainDialogHeight());
     // A record the same as the day's own writes nothing: that one is shown.
     const qsizetype row = result.rows.value(0, -1) >= 0 ? result.rows[0] : result.outcomes.value(0).logRow;
     if (row >= 0)
         m_window.selectLogRow(row);
     m_window.table()->setFocus();
+    if (dialog.flushError())
+        throw *dialog.flushError();
 }
 
 void RecordsFromElsewhere::OnBnClickedImport()
