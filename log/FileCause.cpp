@@ -55,12 +55,14 @@ QString notOpenedAtStartup()
 
 QString exportOntoLog()
 {
-    return QStringLiteral("記録ファイルそのものには書き出せません。");
+    return QStringLiteral("この名前は記録ファイルそのもの（またはそこへのリンク）を指しているため、"
+                          "コピーを保存しませんでした。記録ファイルは元のままです。別の名前を選んでください。");
 }
 
 QString exportOntoLogTemporary()
 {
-    return QStringLiteral("記録ファイルを書き換えるときの一時ファイルには書き出せません。");
+    return QStringLiteral("この名前は記録ファイルを書き換えるときの一時ファイルのため、"
+                          "コピーを保存しませんでした。別の名前を選んでください。");
 }
 
 QString cannotOpen(const QString& detail)
