@@ -8,7 +8,8 @@
 #include <QPushButton>
 
 const QString ConflictBanner::kHeading =
-    QStringLiteral("同期サービスが、この記録ファイルの別のコピーを残しています。まとめると、コピーにしかない記録を取り込めます。");
+    QStringLiteral("同期サービスが、この記録ファイルの競合コピーを残しています。まとめると、コピーにしかない記録を取り込めます。");
+const QString ConflictBanner::kHeldInLog = QStringLiteral("（記録はすべて記録ファイルにあります）");
 
 ConflictBanner::ConflictBanner(QWidget* parent)
     : QFrame(parent)
@@ -42,7 +43,7 @@ QString ConflictBanner::copyText(const ConflictCopies::Copy& copy)
     return QStringLiteral("%1（%2、%3 作成）").arg(QFileInfo(copy.path).fileName(), engine, made);
 }
 
-void ConflictBanner::setCopies(const QList<ConflictCopies::Copy>& copies)
+void ConflictBanner::setCopies(const QList<ConflictCopies::Copy>& copies, const QStringList& heldInLog)
 {
     // Later: a line's button may be the one whose press led here.
     for (QWidget* line : std::as_const(m_lines)) {
@@ -52,23 +53,45 @@ void ConflictBanner::setCopies(const QList<ConflictCopies::Copy>& copies)
     }
     m_lines.clear();
     m_buttons.clear();
+    m_trashButtons.clear();
     m_copies = copies;
+    m_heldInLog = heldInLog;
     for (const ConflictCopies::Copy& copy : copies) {
         auto* line = new QWidget(this);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* name = new QLabel(copyText(copy), line);
+        const bool held = heldInLog.contains(copy.path);
+        auto* name = new QLabel(held ? copyText(copy) + kHeldInLog : copyText(copy), line);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QPushButton* merge = new PushButton(QStringLiteral("まとめる…"), line);
         // Every line has the same button: the name tells which copy it merges.
         merge->setAccessibleName(QStringLiteral("%1 をまとめる").arg(QFileInfo(copy.path).fileName()));
         row->addWidget(name, 1);
         row->addWidget(merge);
-        layout()->addWidget(line);
         const QString path = copy.path;
+        QPushButton* trash = nullptr;
+        if (held) {
+            trash = new PushButton(QStringLiteral("ごみ箱に移動…"), line);
+            trash->setAccessibleName(QStringLiteral("%1 をごみ箱に移動").arg(QFileInfo(copy.path).fileName()));
+            row->addWidget(trash);
+            connect(trash, &QPushButton::clicked, this, [this, path] { emit trashRequested(path); });
+        }
+        layout()->addWidget(line);
         connect(merge, &QPushButton::clicked, this, [this, path] { emit mergeRequested(path); });
         m_lines << line;
         m_buttons << merge;
+        m_trashButtons << trash;
     }
     setVisible(!copies.isEmpty());
+}
+
+QList<QWidget*> ConflictBanner::focusOrder() const
+{
+    QList<QWidget*> order;
+    for (qsizetype i = 0; i < m_buttons.size(); ++i) {
+        order << m_buttons[i];
+        if (m_trashButtons[i])
+            order << m_trashButtons[i];
+    }
+    return order;
 }

@@ -13,7 +13,8 @@ const QString kKey = QStringLiteral("history/goalKg");
 
 std::optional<double> GoalWeight::load(QWidget* owner)
 {
-    const std::unique_ptr<QSettings> settings = UserSettings::open(owner);
+    // Only read: the log need not be known yet.
+    const std::unique_ptr<QSettings> settings = UserSettings::open(owner, QString());
     if (!settings)
         return std::nullopt;
     bool ok = false;
@@ -23,9 +24,9 @@ std::optional<double> GoalWeight::load(QWidget* owner)
     return kg;
 }
 
-bool GoalWeight::store(std::optional<double> kg, QWidget* owner)
+bool GoalWeight::store(std::optional<double> kg, const QString& logPath, QWidget* owner)
 {
-    const std::unique_ptr<QSettings> settings = UserSettings::open(owner);
+    const std::unique_ptr<QSettings> settings = UserSettings::open(owner, logPath);
     if (!settings)
         return false;
     if (kg)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
 
 // The goal weight the user sets in the history window. It is the user's
@@ -17,6 +18,7 @@ public:
     // None when no goal is set, what is stored is not a weight, or the
     // settings cannot be read.
     static std::optional<double> load(QWidget* owner = nullptr);
-    // False when the goal could not be kept.
-    static bool store(std::optional<double> kg, QWidget* owner = nullptr);
+    // False when the goal could not be kept, also when the settings lead to
+    // the log at logPath (never written over).
+    static bool store(std::optional<double> kg, const QString& logPath, QWidget* owner = nullptr);
 };

@@ -48,7 +48,7 @@ const struct {
 
 WeightChart::Range storedRange(QWidget* owner)
 {
-    if (const std::unique_ptr<QSettings> settings = UserSettings::open(owner)) {
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(owner, QString())) {
         const QString key = settings->value(kRangeKey).toString();
         for (const auto& r : kRanges) {
             if (r.key == key)
@@ -185,7 +185,7 @@ void HistoryChart::markRow(qsizetype row)
 void HistoryChart::onRangeChosen(WeightChart::Range range)
 {
     m_chart->showRange(range);
-    if (const std::unique_ptr<QSettings> settings = UserSettings::open(this)) {
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(this, m_logPath)) {
         settings->setValue(kRangeKey, kRanges[int(range)].key);
         UserSettings::sync(*settings, this);
     }
@@ -202,7 +202,7 @@ void HistoryChart::onGoalChanged(double kg)
 {
     const std::optional<double> goal = kg > 0 ? std::optional<double>(kg) : std::nullopt;
     // A goal that cannot be kept is told, and still drawn for now.
-    GoalWeight::store(goal, this);
+    GoalWeight::store(goal, m_logPath, this);
     m_chart->setGoal(goal);
     updateSummary();
 }
@@ -324,7 +324,7 @@ void HistoryChart::onSave()
     EventGuard::run(this, [this] {
         // Where the last picture went, as the type it was; the first one in
         // the user's pictures or documents.
-        const std::unique_ptr<QSettings> settings = UserSettings::open(this);
+        const std::unique_ptr<QSettings> settings = UserSettings::open(this, m_logPath);
         const QString suffix =
             settings && settings->value(kSaveTypeKey).toString() == QStringLiteral("png") ? QStringLiteral("png")
                                                                                          : QStringLiteral("pdf");

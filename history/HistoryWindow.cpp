@@ -71,7 +71,8 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_table);
-    m_chart = new HistoryChart;
+    // Parented at once: a settings problem its first read meets is told in this window, once.
+    m_chart = new HistoryChart(this);
     m_chart->showHistory(m_history);
     m_splitter->insertWidget(0, m_chart);
     m_splitter->setStretchFactor(0, 3);
@@ -104,7 +105,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
         resize(std::max(owner->width(), 760), std::max(owner->height(), 640));
     else
         resize(760, 640);
-    WindowState::follow(this, m_splitter);
+    WindowState::follow(this, m_splitter, m_model->history().path());
     selectViewRow(0, HistoryModel::WeightColumn);
     spanShownLines();
     m_table->setFocus();
@@ -125,9 +126,7 @@ HistoryWindow::~HistoryWindow()
 void HistoryWindow::orderFocus()
 {
     // The conflict copies' buttons, the chart's controls, the table, the buttons.
-    QList<QWidget*> order;
-    for (QPushButton* merge : m_elsewhere->banner()->mergeButtons())
-        order << merge;
+    QList<QWidget*> order = m_elsewhere->banner()->focusOrder();
     order << m_chart->focusOrder();
     order << m_table << m_delete << m_undo << m_elsewhere->addButton() << m_elsewhere->importButton() << m_close;
     for (qsizetype i = 1; i < order.size(); ++i)

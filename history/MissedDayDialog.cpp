@@ -3,6 +3,8 @@
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
 #include "EventGuard.h"
+#include "FileError.h"
+#include "FolderFlushError.h"
 #include "HistoryModel.h"
 #include "HistoryPoints.h"
 #include "HistoryWindow.h"
@@ -182,8 +184,28 @@ void MissedDayDialog::OnBnClickedAdd()
             record.replacesSameDay = true;
         }
     }
+    if (m_write) {
+        try {
+            m_write(record);
+        } catch (const FolderFlushError& e) {
+            // The record is in the log: the dialog's work is done, and whoever
+            // opened it tells what is in doubt.
+            m_flushError = e;
+        } catch (const FileError& e) {
+            MessageBox::show(this, kCaption, notWrittenText(record.day, e.file(), e.cause()), MessageBox::Icon::Warning);
+            m_weight->setFocus();
+            return;
+        }
+    }
     m_record = record;
     accept();
+}
+
+QString MissedDayDialog::notWrittenText(QDate day, const QString& file, const QString& cause)
+{
+    return QStringLiteral("%1 の記録は追加されていません。入力した内容はこのウィンドウに残っています。\n"
+                          "ファイル「%2」\n%3")
+        .arg(day.toString(QStringLiteral("yyyy/MM/dd")), file, cause);
 }
 
 QString MissedDayDialog::replaceQuestion(const LogHistory::Record& existing)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "FolderFlushError.h"
 #include "LogHistory.h"
 #include "NewRecord.h"
 
 #include <QDate>
 #include <QDialog>
+
+#include <functional>
+#include <optional>
 
 class QCalendarWidget;
 class QLineEdit;
@@ -17,8 +21,10 @@ class QTimeEdit;
 // log's rule gives that day and no weight. 追加 checks the entries with the
 // Add's checks and messages, asks about a weight far from the trend as a
 // correction does, and asks before the record of a day that has one is
-// replaced (いいえ the default). Whatever it refuses or is told no, the
-// dialog stays open with what was typed, to be put right or given up.
+// replaced (いいえ the default). The record is written before the dialog
+// closes: whatever it refuses, is told no or the write refuses (the log
+// changed meanwhile), the dialog stays open with what was typed, to be put
+// right or given up.
 class MissedDayDialog : public QDialog
 {
     Q_OBJECT
@@ -27,8 +33,16 @@ public:
     // last step of the height rule (0 for none).
     MissedDayDialog(const LogHistory& log, QDate today, float fallbackHeightCm, QWidget* owner = nullptr);
 
-    // The record to put into the log, once the dialog is accepted.
+    // Writes a record into the log; a FileError when that is refused. The
+    // dialog then says why and stays open.
+    using Writer = std::function<void(const NewRecord&)>;
+    void setWriter(Writer write) { m_write = std::move(write); }
+
+    // The record to put into the log, once the dialog is accepted (and, with
+    // a writer, written).
     const NewRecord& record() const { return m_record; }
+    // Set when the record was written but its folder could not be flushed.
+    const std::optional<FolderFlushError>& flushError() const { return m_flushError; }
 
     QCalendarWidget* calendar() const { return m_calendar; }
     QTimeEdit* timeEdit() const { return m_time; }
@@ -47,6 +61,8 @@ public:
     static const QString kReplaceCaption;
     // The question before the record of that day is replaced.
     static QString replaceQuestion(const LogHistory::Record& existing);
+    // The write of the record for day was refused: what the log's file said.
+    static QString notWrittenText(QDate day, const QString& file, const QString& cause);
 
 private:
     // The height the log's rule gives a record of the chosen day and time,
@@ -66,4 +82,6 @@ private:
     QPushButton* m_add = nullptr;
     bool m_heightTyped = false;
     NewRecord m_record;
+    Writer m_write;
+    std::optional<FolderFlushError> m_flushError;
 };

@@ -3,16 +3,20 @@
 #include "Clock.h"
 #include "ConflictBanner.h"
 #include "ConflictCopies.h"
+#include "CopyInLog.h"
 #include "EventGuard.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
 #include "ImportPreview.h"
 #include "ImportReading.h"
+#include "LogOwnFiles.h"
 #include "LogState.h"
 #include "MessageBox.h"
 #include "MissedDayDialog.h"
 #include "OpenDialog.h"
 #include "PushButton.h"
+#include "ReadFile.h"
+#include "Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +42,7 @@ const QStringList RecordsFromElsewhere::kDateOrders = {
     QStringLiteral("日が先（03/04 は 4月3日）"),
     QStringLiteral("月が先（03/04 は 3月4日）"),
 };
-const QString RecordsFromElsewhere::kTrashCaption = QStringLiteral("コピーの片付け");
+const QString RecordsFromElsewhere::kTrashCaption = QStringLiteral("競合コピーをごみ箱に移動");
 
 namespace {
 
@@ -63,6 +67,17 @@ RecordsFromElsewhere::RecordsFromElsewhere(HistoryWindow& window)
             [this] { EventGuard::run(&m_window, [this] { OnBnClickedImport(); }); });
     connect(m_banner, &ConflictBanner::mergeRequested, this,
             [this](const QString& path) { EventGuard::run(&m_window, [this, &path] { importFile(path); }); });
+    connect(m_banner, &ConflictBanner::trashRequested, this,
+            [this](const QString& path) { EventGuard::run(&m_window, [this, &path] { trashHeldCopy(path); }); });
+    // A copy the sync engine writes while the window is open shows at once.
+    // A sync writes in bursts, and every Add renames in this folder too: the
+    // folder is looked at once it has been still for a moment.
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] { EventGuard::run(&m_window, [this] { findCopies(); }); });
+    connect(&m_folderWatcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    const QString logFolder = QFileInfo(ReadFile::resolved(window.model()->history().path())).absolutePath();
+    m_folderWatcher.addPath(logFolder);
     auto* insertKey = new QShortcut(QKeySequence(Qt::Key_Insert), window.table());
     insertKey->setContext(Qt::WidgetShortcut);
     connect(insertKey, &QShortcut::activated, m_add, &QPushButton::click);
@@ -74,23 +89,51 @@ void RecordsFromElsewhere::importWhenShown(const QString& path)
     QTimer::singleShot(0, this, [this, path] { EventGuard::run(&m_window, [this, &path] { importFile(path); }); });
 }
 
+QList<ConflictCopies::Copy> RecordsFromElsewhere::copiesBesideLog() const
+{
+    const QString log = m_window.model()->history().path();
+    QList<ConflictCopies::Copy> copies = ConflictCopies::beside(log);
+    // A link named as a copy may lead to the log: it is no copy to take in or let go.
+    copies.removeIf([&](const ConflictCopies::Copy& copy) {
+        return LogOwnFiles::of(log, copy.path) != LogOwnFiles::Kind::None;
+    });
+    return copies;
+}
+
 void RecordsFromElsewhere::findCopies()
 {
-    m_banner->setCopies(ConflictCopies::beside(m_window.model()->history().path()));
+    const QList<ConflictCopies::Copy> copies = copiesBesideLog();
+    QStringList held;
+    for (const ConflictCopies::Copy& copy : copies) {
+        if (CopyInLog::fileHeldIn(copy.path, m_window.model()->history().bytes()).value_or(false))
+            held << copy.path;
+    }
+    const auto samePaths = [](const QList<ConflictCopies::Copy>& a, const QList<ConflictCopies::Copy>& b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                          [](const auto& x, const auto& y) { return x.path == y.path; });
+    };
+    // Redone only for a change: a button in the banner may have the focus.
+    if (!m_banner->copies().isEmpty() && samePaths(copies, m_banner->copies()) && held == m_banner->heldInLog())
+        return;
+    m_banner->setCopies(copies, held);
     emit copiesChanged();
 }
 
 void RecordsFromElsewhere::OnBnClickedAddRecord()
 {
     MissedDayDialog dialog(m_window.model()->history(), Clock::now().date(), mainDialogHeight(), &m_window);
+    // Written while the dialog is open: a refusal leaves what was typed in it.
+    LogHistory::PutResult result;
+    dialog.setWriter([&](const NewRecord& record) { result = m_window.model()->put({record}, mainDialogHeight()); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const LogHistory::PutResult result = m_window.model()->put({dialog.record()}, mainDialogHeight());
     // A record the same as the day's own writes nothing: that one is shown.
     const qsizetype row = result.rows.value(0, -1) >= 0 ? result.rows[0] : result.outcomes.value(0).logRow;
     if (row >= 0)
         m_window.selectLogRow(row);
     m_window.table()->setFocus();
+    if (dialog.flushError())
+        throw *dialog.flushError();
 }
 
 void RecordsFromElsewhere::OnBnClickedImport()
@@ -140,8 +183,11 @@ void RecordsFromElsewhere::importFile(const QString& path)
 
 bool RecordsFromElsewhere::isCopyBesideLog(const QString& path) const
 {
+    // The log, taken in through any of its names, is never "a copy".
+    if (LogOwnFiles::of(m_window.model()->history().path(), path) != LogOwnFiles::Kind::None)
+        return false;
     const QString chosen = QFileInfo(path).canonicalFilePath();
-    const QList<ConflictCopies::Copy> copies = ConflictCopies::beside(m_window.model()->history().path());
+    const QList<ConflictCopies::Copy> copies = copiesBesideLog();
     return std::any_of(copies.cbegin(), copies.cend(), [&](const ConflictCopies::Copy& copy) {
         return QFileInfo(copy.path).canonicalFilePath() == chosen;
     });
@@ -149,11 +195,34 @@ bool RecordsFromElsewhere::isCopyBesideLog(const QString& path) const
 
 void RecordsFromElsewhere::offerTrash(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    // Only ever to the trash, from where it can be taken back.
-    if (MessageBox::ask(&m_window, kTrashCaption, trashQuestion(name)) && !QFile::moveToTrash(path))
-        MessageBox::show(&m_window, kTrashCaption, trashFailedText(name), MessageBox::Icon::Warning);
+    if (MessageBox::ask(&m_window, kTrashCaption, trashQuestion(QFileInfo(path).fileName())))
+        moveToTrash(path);
     findCopies();
+}
+
+void RecordsFromElsewhere::trashHeldCopy(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!MessageBox::ask(&m_window, kTrashCaption, heldTrashQuestion(name)))
+        return;
+    // The sync engine may have written to it since the banner said so.
+    if (!isCopyBesideLog(path)
+        || !CopyInLog::fileHeldIn(path, m_window.model()->history().bytes()).value_or(false)) {
+        MessageBox::show(&m_window, kTrashCaption, noLongerHeldText(name), MessageBox::Icon::Warning);
+    } else {
+        moveToTrash(path);
+    }
+    findCopies();
+}
+
+void RecordsFromElsewhere::moveToTrash(const QString& path)
+{
+    // Only ever to the trash, from where it can be taken back, and never the log.
+    QString landed;
+    const Trash::Outcome outcome = Trash::move(path, m_window.model()->history().path(), &landed);
+    if (outcome != Trash::Outcome::Moved)
+        MessageBox::show(&m_window, kTrashCaption, Trash::failureText(outcome, QFileInfo(path).fileName(), landed),
+                         MessageBox::Icon::Warning);
 }
 
 QString RecordsFromElsewhere::unreadableText(const QString& file, const QString& cause)
@@ -163,11 +232,21 @@ QString RecordsFromElsewhere::unreadableText(const QString& file, const QString&
 
 QString RecordsFromElsewhere::trashQuestion(const QString& copy)
 {
-    return QStringLiteral("コピー「%1」の記録をまとめました。このコピーをごみ箱に移しますか？（ごみ箱から元に戻せます）")
+    return QStringLiteral("競合コピー「%1」の記録を取り込みました。"
+                          "このコピーをごみ箱に移動しますか？ごみ箱からは元に戻せます。")
         .arg(copy);
 }
 
-QString RecordsFromElsewhere::trashFailedText(const QString& copy)
+QString RecordsFromElsewhere::heldTrashQuestion(const QString& copy)
 {
-    return QStringLiteral("「%1」をごみ箱に移せませんでした。コピーはそのまま残っています。").arg(copy);
+    return QStringLiteral("競合コピー「%1」の記録は、すべて記録ファイルにあります。"
+                          "このコピーをごみ箱に移動しますか？ごみ箱からは元に戻せます。")
+        .arg(copy);
+}
+
+QString RecordsFromElsewhere::noLongerHeldText(const QString& copy)
+{
+    return QStringLiteral("競合コピー「%1」に記録ファイルにない記録があるため、ごみ箱に移動しませんでした。"
+                          "「まとめる…」で取り込めます。")
+        .arg(copy);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ConflictCopies.h"
+
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class ConflictBanner;
 class HistoryWindow;
@@ -10,9 +14,11 @@ class QPushButton;
 // What brings records from elsewhere into the history window: 「記録を追加…」
 // (and Insert on the table) for a day the Add missed, 「取り込む…」 for another
 // program's export or another log, and, above the table, the copies of the
-// log a sync engine left beside it, each with 「まとめる…」. Whatever is taken
-// in goes through the log's one rule as one change, which 元に戻す takes
-// back; the rows written are then selected.
+// log a sync engine left beside it, each with 「まとめる…」, and 「ごみ箱に移動…」
+// for one whose records are all in the log; the banner follows the folder
+// while the window is open. Whatever is taken in goes through the log's one
+// rule as one change, which 元に戻す takes back; the rows written are then
+// selected. The log itself is never offered to the trash.
 class RecordsFromElsewhere : public QObject
 {
     Q_OBJECT
@@ -26,8 +32,11 @@ public:
 
     // Previews path for import as soon as the window is shown (brelvik --import).
     void importWhenShown(const QString& path);
-    // Looks again for conflict copies beside the log.
+    // Looks again for conflict copies beside the log; the banner is redone
+    // only when what it shows changed.
     void findCopies();
+    // How long the banner waits for the folder to settle after a change.
+    static constexpr int kSettleMs = 300;
 
     // Event handlers, each run under the event guard.
     void OnBnClickedAddRecord();
@@ -47,18 +56,27 @@ public:
     // nothing was taken in.
     static QString unreadableText(const QString& file, const QString& cause);
     static QString trashQuestion(const QString& copy);
-    static QString trashFailedText(const QString& copy);
+    static QString heldTrashQuestion(const QString& copy);
+    static QString noLongerHeldText(const QString& copy);
 
 signals:
     // The banner's buttons came or went: the window's keyboard order follows.
     void copiesChanged();
 
 private:
+    // The conflict copies beside the log, none of them the log by another name.
+    QList<ConflictCopies::Copy> copiesBesideLog() const;
     bool isCopyBesideLog(const QString& path) const;
     void offerTrash(const QString& path);
+    // The banner's 「ごみ箱に移動…」: asked, and only while the copy still
+    // holds nothing the log lacks.
+    void trashHeldCopy(const QString& path);
+    void moveToTrash(const QString& path);
 
     HistoryWindow& m_window;
     QPushButton* m_add = nullptr;
     QPushButton* m_import = nullptr;
     ConflictBanner* m_banner = nullptr;
+    QFileSystemWatcher m_folderWatcher;
+    QTimer m_settle;
 };

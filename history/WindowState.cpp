@@ -14,9 +14,9 @@ const QString kSplitterKey = QStringLiteral("history/splitter");
 
 } // namespace
 
-void WindowState::follow(QDialog* window, QSplitter* splitter)
+void WindowState::follow(QDialog* window, QSplitter* splitter, const QString& logPath)
 {
-    if (const std::unique_ptr<QSettings> settings = UserSettings::open(window)) {
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(window, logPath)) {
         const QSize size = settings->value(kSizeKey).toSize();
         if (size.isValid()) {
             // Within the screen it opens on, which may be smaller than the last one.
@@ -26,8 +26,8 @@ void WindowState::follow(QDialog* window, QSplitter* splitter)
         splitter->restoreState(settings->value(kSplitterKey).toByteArray());
     }
     const QPointer<QSplitter> bar(splitter);
-    QObject::connect(window, &QDialog::finished, window, [window, bar] {
-        const std::unique_ptr<QSettings> settings = UserSettings::open(window);
+    QObject::connect(window, &QDialog::finished, window, [window, bar, logPath] {
+        const std::unique_ptr<QSettings> settings = UserSettings::open(window, logPath);
         if (!settings)
             return;
         settings->setValue(kSizeKey, window->size());

@@ -1,6 +1,7 @@
 #pragma once
 
 class QDialog;
+class QString;
 class QSplitter;
 
 // How the user left the history window: its size and where the bar between
@@ -12,5 +13,6 @@ class WindowState
 public:
     // Gives window and splitter what was kept, and keeps them again when the
     // window is closed.
-    static void follow(QDialog* window, QSplitter* splitter);
+    // Never over the log at logPath, which the settings may lead to.
+    static void follow(QDialog* window, QSplitter* splitter, const QString& logPath);
 };

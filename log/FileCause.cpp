@@ -1,5 +1,7 @@
 #include "FileCause.h"
 
+#include <QDir>
+
 #include <cerrno>
 
 namespace {
@@ -53,7 +55,14 @@ QString notOpenedAtStartup()
 
 QString exportOntoLog()
 {
-    return QStringLiteral("記録ファイルそのものには書き出せません。");
+    return QStringLiteral("この名前は記録ファイルそのもの（またはそこへのリンク）を指しているため、"
+                          "コピーを保存しませんでした。記録ファイルは元のままです。別の名前を選んでください。");
+}
+
+QString exportOntoLogTemporary()
+{
+    return QStringLiteral("この名前は記録ファイルを書き換えるときの一時ファイルのため、"
+                          "コピーを保存しませんでした。別の名前を選んでください。");
 }
 
 QString cannotOpen(const QString& detail)
@@ -69,6 +78,14 @@ QString cannotRead(const QString& detail)
 QString cannotWrite(const QString& detail)
 {
     return withDetail(QStringLiteral("ファイルに書き込めません。"), detail);
+}
+
+QString folderNotWritable(const QString& folder, const QString& detail)
+{
+    return withDetail(QStringLiteral("フォルダー「%1」に書き込めないため、保存できません。"
+                                     "このフォルダーに書き込めるようにするか、別のフォルダーを選んでください。")
+                          .arg(QDir::toNativeSeparators(folder)),
+                      detail);
 }
 
 QString notRegular()

@@ -10,9 +10,13 @@ QString notFound();
 QString inUse();
 QString notOpenedAtStartup();
 QString exportOntoLog();
+QString exportOntoLogTemporary();
 QString cannotOpen(const QString& detail);
 QString cannotRead(const QString& detail);
 QString cannotWrite(const QString& detail);
+// The file is written anew beside its old self and renamed over it, so its
+// folder must take a new file: folder is where that failed.
+QString folderNotWritable(const QString& folder, const QString& detail);
 QString notRegular();
 QString cannotKeepMode(const QString& detail);
 QString folderNotFlushed(const QString& detail);

@@ -2,6 +2,7 @@
 
 #include "FileCause.h"
 #include "FileError.h"
+#include "LogOwnFiles.h"
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
 #include "WeightLogFile.h"
@@ -26,14 +27,22 @@ void LogExport::copy(const QString& logPath, const QString& target)
     if (logPath.isEmpty())
         throw FileError(WeightLogFile::fileName(), FileCause::notOpenedAtStartup());
     const QString log = ReadFile::resolved(logPath);
-    // An existing target reached through a symbolic link is replaced where it
-    // lies; the one file that may never be written here is the log.
+    // By device and inode: a hard link to the log shares no path with it.
+    // Nor may the export take the place of a temporary file of the log's own
+    // replacing write, which that write renames over the log.
+    switch (LogOwnFiles::of(log, target)) {
+    case LogOwnFiles::Kind::Log: throw FileError(target, FileCause::exportOntoLog());
+    case LogOwnFiles::Kind::Temporary: throw FileError(target, FileCause::exportOntoLogTemporary());
+    case LogOwnFiles::Kind::None: break;
+    }
+    // An existing target reached through a symbolic link is replaced where it lies.
     const QFileInfo targetInfo(target);
     const QString destination = targetInfo.exists() ? targetInfo.canonicalFilePath() : target;
-    if (destination == log)
-        throw FileError(target, FileCause::exportOntoLog());
 
     ReadFile source(log);
+    // An export killed before its commit left a hidden copy as large as the
+    // log in this folder, which nothing else would ever remove.
+    ReplacingWrite::removeLeftovers(destination);
     ReplacingWrite copy(destination);
     copy.copyFrom(source, source.size());
     copy.commit();

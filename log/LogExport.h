@@ -13,5 +13,7 @@ public:
     // Copies the log at logPath to target byte for byte. An existing target is
     // replaced all or nothing; the log itself is never written to. Any failure
     // is a FileError naming the file and the cause, and leaves target as it was.
+    // Temporary files that an earlier export to target left when it was killed
+    // are removed first.
     static void copy(const QString& logPath, const QString& target);
 };

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,9 +61,17 @@ ReplacingWrite::ReplacingWrite(const QString& path)
 
     QByteArray pattern = encoded(info.absoluteDir().filePath(temporaryPrefix(info.fileName()))) + "XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(errno)));
+    if (m_fd < 0) {
+        const int error = errno;
+        // The file itself may be writable: it is its folder that refuses the new one.
+        if (error == EACCES || error == EPERM || error == EROFS)
+            throw FileError(path, FileCause::folderNotWritable(info.absolutePath(), FileCause::systemCause(error)));
+        throw FileError(path, FileCause::cannotWrite(FileCause::systemCause(error)));
+    }
     m_temporary = QFile::decodeName(pattern);
+    // Held while the temporary file is written: it tells removeLeftovers()
+    // of another writer that this one is alive. It goes with the process.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
 
     if (!exists) {
         if (::fchmod(m_fd, newFileMode()) != 0)
@@ -168,9 +177,14 @@ void ReplacingWrite::removeLeftovers(const QString& path)
         if (!isTemporaryName(path, name))
             continue;
         const QByteArray leftover = encoded(folder.filePath(name));
+        // Not a link, and not one a live writer still holds locked.
+        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
         struct stat status;
-        if (::lstat(leftover.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(leftover.constData());
+        ::close(fd);
     }
 }
 

@@ -30,8 +30,8 @@ public:
     void commit();
 
     // Removes the temporary files that writers of path killed before their
-    // commit left beside it. Only while nobody else can be writing path, that
-    // is while holding its LogLock.
+    // commit left beside it: only regular files of its own temporary-name
+    // pattern for path, and none that a live writer still holds locked.
     static void removeLeftovers(const QString& path);
     // Whether name, in the folder of path, is that of a temporary file a
     // writer of path makes.

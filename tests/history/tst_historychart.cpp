@@ -169,9 +169,9 @@ void TestHistoryChart::init()
 {
     // The evening of the latest record's day: the summary's figures are today's.
     Clock::setFixed(QDateTime(kLast, QTime(21, 0)));
-    GoalWeight::store(std::nullopt);
+    GoalWeight::store(std::nullopt, QString());
     // Each test opens on the chart's own defaults.
-    if (const std::unique_ptr<QSettings> settings = UserSettings::open(nullptr)) {
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(nullptr, QString())) {
         settings->clear();
         settings->sync();
     }
@@ -189,8 +189,8 @@ void TestHistoryChart::cleanup()
     else
         qputenv("TZ", m_zone);
     tzset();
-    GoalWeight::store(std::nullopt);
-    GoalWeight::store(std::nullopt);
+    GoalWeight::store(std::nullopt, QString());
+    GoalWeight::store(std::nullopt, QString());
     Clock::reset();
 }
 

@@ -81,7 +81,7 @@ void TestHistoryWindowChart::init()
     // The day of the latest record of hundredDays(): the summary's figures are today's.
     Clock::setFixed(QDateTime(kFirst.addDays(99), QTime(21, 0)));
     // Each test opens the window as it first opens.
-    if (const std::unique_ptr<QSettings> settings = UserSettings::open(nullptr)) {
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(nullptr, QString())) {
         settings->clear();
         settings->sync();
     }

@@ -3,6 +3,7 @@
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
+#include "LogChangedError.h"
 #include "LogFolderFixture.h"
 #include "LogHistory.h"
 #include "LogState.h"
@@ -48,6 +49,7 @@ private slots:
     void addsInOrderSelectsAndUndoes();
     void askedBeforeWriting_data();
     void askedBeforeWriting();
+    void refusedWriteKeepsWhatWasTyped();
     void insertKeyOpensIt();
     void enterPressesTheFocusedButton();
 
@@ -281,6 +283,47 @@ void TestMissedDayDialog::askedBeforeWriting()
     QCOMPARE(m_folder->logBytes(), log);
     if (yes)
         QCOMPARE(m_window->model()->record(m_window->table()->currentIndex().row())->day, day);
+}
+
+void TestMissedDayDialog::refusedWriteKeepsWhatWasTyped()
+{
+    HistoryWindow& window = open(k13 + k15);
+    const QByteArray k16 = ",3,2011_10_16,07:10,170,60.2,20.830\r\n";
+    const QDate d14(2011, 10, 14);
+    bool stayed = false;
+    NextModal<MissedDayDialog> typing([&](MissedDayDialog& dialog) {
+        dialog.calendar()->setSelectedDate(d14);
+        dialog.timeEdit()->setTime(QTime(6, 45));
+        dialog.weightEdit()->setText(QStringLiteral("60.5"));
+        // Another copy of brelvik adds today's record while this one is typed.
+        m_folder->writeLog(k13 + k15 + k16);
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+
+        // Told why, and still open with everything as typed.
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].caption, MissedDayDialog::kCaption);
+        QCOMPARE(m_boxes->shown[0].text,
+                 MissedDayDialog::notWrittenText(d14, m_folder->logPath(), LogChangedError(m_folder->logPath()).cause()));
+        QCOMPARE(m_boxes->shown[0].owner, &dialog);
+        QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Warning);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.calendar()->selectedDate(), d14);
+        QCOMPARE(dialog.timeEdit()->time(), QTime(6, 45));
+        QCOMPARE(dialog.weightEdit()->text(), QStringLiteral("60.5"));
+        QCOMPARE(m_folder->logBytes(), k13 + k15 + k16);
+        stayed = true;
+
+        // Pressed again, it goes into the log as it is now.
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    });
+    QTest::mouseClick(window.elsewhere()->addButton(), Qt::LeftButton);
+    QVERIFY(typing.seen());
+    QVERIFY(stayed);
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_folder->logBytes(), k13 + ",2,2011_10_14,06:45,170,60.5,20.934\r\n,3,2011_10_15,06:58,170,60,20.761\r\n"
+                                   ",4,2011_10_16,07:10,170,60.2,20.830\r\n");
+    QCOMPARE(window.model()->logRow(window.table()->currentIndex().row()), 1);
 }
 
 void TestMissedDayDialog::insertKeyOpensIt()

@@ -1,11 +1,15 @@
 // The care an Add takes of the log file beyond its bytes, watched through the
-// preloaded FileCareShim: the folder flushed after the rename, a failure there
-// told apart, a mode that cannot be kept, and a lock wait that stays bounded.
+// preloaded FileCareShim: the new file flushed before the rename and the
+// folder after it (for an Add, a correction, an import and the export), a
+// failure there told apart, a mode that cannot be kept, a folder that takes no
+// new file, and a lock wait that stays bounded.
 #include "FileCause.h"
 #include "FolderFlushError.h"
 #include "LogChangedError.h"
+#include "LogExport.h"
 #include "LogHistory.h"
 #include "LogLock.h"
+#include "ReplacingWrite.h"
 #include "TestFiles.h"
 #include "WeightLogFile.h"
 
@@ -23,9 +27,13 @@ const QByteArray kYesterday = ",1,2011_10_14,07:00,170,61,21.107\r\n";
 const QByteArray kTodayRecord = ",2,2011_10_15,07:05,170,60,20.761\r\n";
 
 const char* const kShimVariables[] = {"BRELVIK_SHIM_LOG", "BRELVIK_SHIM_FAIL_DIR_FSYNC", "BRELVIK_SHIM_FAIL_FCHMOD",
-                                      "BRELVIK_SHIM_MOVED"};
+                                      "BRELVIK_SHIM_MOVED", "BRELVIK_SHIM_READONLY_DIR"};
+
+enum class Write { Add, Correction, Import, Export };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Write)
 
 class TestFileCare : public QObject
 {
@@ -36,7 +44,10 @@ private slots:
     void init();
     void cleanup();
 
-    void folderFlushedAfterRename();
+    void flushedRenamedFlushed_data();
+    void flushedRenamedFlushed();
+    void readOnlyFolderSaysSo_data();
+    void readOnlyFolderSaysSo();
     void folderFlushFailureKeepsRecordAndSaysSo();
     void folderFlushFailureKeepsCorrectionAndItsUndo();
     void modeThatCannotBeKeptFailsTheAdd();
@@ -47,6 +58,8 @@ private:
     QString shimLog() const { return m_calls->filePath(QStringLiteral("calls")); }
     QList<QByteArray> shimCalls() const;
     void add() const { WeightLogFile(200).recordToday(logPath(), kToday, "170", "60", "20.761"); }
+    // Does one of the writes that replace a file; returns the file replaced.
+    QString write(Write kind, const QString& exportFolder) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_calls; // outside the log's folder
@@ -83,14 +96,95 @@ QList<QByteArray> TestFileCare::shimCalls() const
     return calls;
 }
 
-void TestFileCare::folderFlushedAfterRename()
+QString TestFileCare::write(Write kind, const QString& exportFolder) const
 {
-    add();
-    QCOMPARE(readBytes(logPath()), kYesterday + kTodayRecord);
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_dir->path()).canonicalFilePath());
-    // The folder is flushed once the new entry is in it, not before.
-    const QList<QByteArray> expected = {"rename " + QFile::encodeName(logPath()), "fsync-dir " + folder};
-    QCOMPARE(shimCalls(), expected);
+    switch (kind) {
+    case Write::Add:
+        add();
+        return logPath();
+    case Write::Correction: {
+        LogHistory history(logPath(), 200);
+        history.read();
+        history.correct(0, LogHistory::Field::Weight, QStringLiteral("60.5"));
+        return logPath();
+    }
+    case Write::Import: {
+        LogHistory history(logPath(), 200);
+        history.read();
+        NewRecord record;
+        record.day = kToday.date().addDays(-3);
+        record.time = QTime(6, 30);
+        record.weight = 6150;
+        record.height = 17000;
+        history.put({record}, 170);
+        return logPath();
+    }
+    case Write::Export: {
+        const QString target = QDir(exportFolder).filePath(QStringLiteral("20111015070512.csv"));
+        LogExport::copy(logPath(), target);
+        return target;
+    }
+    }
+    return QString();
+}
+
+void TestFileCare::flushedRenamedFlushed_data()
+{
+    QTest::addColumn<Write>("kind");
+    QTest::newRow("an Add") << Write::Add;
+    QTest::newRow("a correction") << Write::Correction;
+    QTest::newRow("an import") << Write::Import;
+    QTest::newRow("the export") << Write::Export;
+}
+
+void TestFileCare::flushedRenamedFlushed()
+{
+    QFETCH(Write, kind);
+    QTemporaryDir exports;
+    QVERIFY(exports.isValid());
+    const QByteArray before = readBytes(logPath());
+    const QString replaced = write(kind, exports.path());
+    QVERIFY(kind == Write::Export ? readBytes(replaced) == before : readBytes(logPath()) != before);
+
+    // The new file is on disk before it takes the old one's name, and the
+    // folder once the new entry is in it: a power cut between them leaves
+    // the old file or the whole new one, never an empty one.
+    const QFileInfo target(replaced);
+    const QByteArray folder = QFile::encodeName(QFileInfo(target.absolutePath()).canonicalFilePath());
+    QList<QByteArray> calls = shimCalls();
+    QCOMPARE(calls.size(), 3);
+    QVERIFY2(calls[0].startsWith("fsync " + folder + '/'), calls[0].constData());
+    const QString flushed = QFile::decodeName(calls[0].sliced(qsizetype(sizeof "fsync")));
+    QVERIFY2(ReplacingWrite::isTemporaryName(replaced, QFileInfo(flushed).fileName()), calls[0].constData());
+    QCOMPARE(calls[1], "rename " + QFile::encodeName(replaced));
+    QCOMPARE(calls[2], "fsync-dir " + folder);
+}
+
+void TestFileCare::readOnlyFolderSaysSo_data()
+{
+    QTest::addColumn<Write>("kind");
+    QTest::newRow("an Add in the log's folder") << Write::Add;
+    QTest::newRow("a correction in the log's folder") << Write::Correction;
+    QTest::newRow("the export to a read-only folder") << Write::Export;
+}
+
+void TestFileCare::readOnlyFolderSaysSo()
+{
+    QFETCH(Write, kind);
+    QTemporaryDir exports;
+    QVERIFY(exports.isValid());
+    const QString folder = kind == Write::Export ? exports.path() : m_dir->path();
+    // The mode stops a user; the shim stands in for a read-only mount, which
+    // stops root too.
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    qputenv("BRELVIK_SHIM_READONLY_DIR", QFile::encodeName(folder));
+    const auto error = fileErrorOf([&] { write(kind, exports.path()); });
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(error);
+    QCOMPARE(error->cause(), FileCause::folderNotWritable(folder, FileCause::systemCause(EACCES)));
+    QCOMPARE(readBytes(logPath()), kYesterday);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
+    QCOMPARE(entriesOf(exports.path()), QStringList());
 }
 
 void TestFileCare::folderFlushFailureKeepsRecordAndSaysSo()

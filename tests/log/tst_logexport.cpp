@@ -8,6 +8,9 @@
 
 #include <memory>
 
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 // CR LF, a bare LF, CP932 bytes and no line end at the end: copied as they are.
@@ -30,6 +33,7 @@ private slots:
     void copy();
     void failure_data();
     void failure();
+    void removesItsOwnLeftovers();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -102,6 +106,10 @@ void TestLogExport::failure_data()
                                          << QStringLiteral("ファイルに書き込めません。（");
     QTest::newRow("target is the log") << log << log << log << FileCause::exportOntoLog();
     QTest::newRow("target links to the log") << log << "link.csv" << "link.csv" << FileCause::exportOntoLog();
+    QTest::newRow("target is a hard link to the log") << log << "hard.csv" << "hard.csv" << FileCause::exportOntoLog();
+    QTest::newRow("target is the log's temporary file")
+        << log << ".brelvik.csv.brelvik-new-Ab12Cd" << ".brelvik.csv.brelvik-new-Ab12Cd"
+        << FileCause::exportOntoLogTemporary();
 }
 
 void TestLogExport::failure()
@@ -111,6 +119,9 @@ void TestLogExport::failure()
     QFETCH(QString, file);
     QFETCH(QString, cause);
     QVERIFY(QFile::link(WeightLogFile::fileName(), path("link.csv")));
+    QCOMPARE(::link(QFile::encodeName(path(WeightLogFile::fileName())).constData(),
+                    QFile::encodeName(path("hard.csv")).constData()),
+             0);
     const QStringList before = entriesOf(m_dir->path());
     const QString logPath = logName.isEmpty() ? QString() : path(logName);
 
@@ -120,6 +131,37 @@ void TestLogExport::failure()
     QVERIFY2(error->cause().startsWith(cause), qPrintable(error->cause()));
     QCOMPARE(readBytes(path(WeightLogFile::fileName())), kLog);
     QCOMPARE(entriesOf(m_dir->path()), before);
+}
+
+void TestLogExport::removesItsOwnLeftovers()
+{
+    // An export killed before its commit left a hidden copy of the log's size.
+    const QString exports = path("exports");
+    QVERIFY(QDir().mkpath(exports));
+    const QString target = exports + QStringLiteral("/weight.csv");
+    const QString leftover = exports + QStringLiteral("/.weight.csv.brelvik-new-Ab12Cd");
+    writeBytes(leftover, kLog);
+    // Everything else stays: other names, a link, a writer still at work.
+    const QStringList others = {".weight.csv.brelvik-new-Ab12C", ".other.csv.brelvik-new-Ab12Cd", "weight.csv.brelvik-new-Ab12Cd",
+                                ".weight.csv.brelvik-new-Ab12Cd.csv"};
+    for (const QString& name : others)
+        writeBytes(exports + u'/' + name, "mine");
+    QVERIFY(QFile::link(path(WeightLogFile::fileName()), exports + QStringLiteral("/.weight.csv.brelvik-new-Link01")));
+    const QString busy = exports + QStringLiteral("/.weight.csv.brelvik-new-Busy01");
+    writeBytes(busy, "being written");
+    QFile writer(busy);
+    QVERIFY(writer.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(writer.handle(), LOCK_EX | LOCK_NB), 0);
+
+    LogExport::copy(path(WeightLogFile::fileName()), target);
+    QCOMPARE(readBytes(target), kLog);
+    QStringList expected = others;
+    expected << ".weight.csv.brelvik-new-Busy01" << ".weight.csv.brelvik-new-Link01" << "weight.csv";
+    expected.sort();
+    QStringList entries = entriesOf(exports);
+    entries.sort();
+    QCOMPARE(entries, expected);
+    QCOMPARE(readBytes(path(WeightLogFile::fileName())), kLog);
 }
 
 QTEST_GUILESS_MAIN(TestLogExport)

@@ -1,12 +1,17 @@
 // Preloaded into the tests that need it: watches and breaks the system calls
 // that the log's file care depends on, as told by environment variables that
 // the test sets while it runs.
-//   BRELVIK_SHIM_LOG         file to which each rename and each fsync of a
-//                            folder is appended, one line each
+//   BRELVIK_SHIM_LOG         file to which each rename, each fsync of a
+//                            folder and each fsync of a regular file is
+//                            appended, one line each ("rename <to>",
+//                            "fsync-dir <folder>", "fsync <file>")
 //   BRELVIK_SHIM_FAIL_DIR_FSYNC   set: fsync of a folder fails with EIO
 //   BRELVIK_SHIM_FAIL_FCHMOD      set: fchmod fails with EPERM
 //   BRELVIK_SHIM_MOVED       path that stat reports as another file each time
 //   BRELVIK_SHIM_FAIL_READ   path whose reads (read, pread) fail with EIO
+//   BRELVIK_SHIM_READONLY_DIR  folder in which no file can be made (mkostemp
+//                            fails with EACCES), as in a read-only folder
+//                            also when the tests run as root
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +70,20 @@ bool readFails(int fd)
     return true;
 }
 
+// Whether a file is to be made at path directly in the read-only folder, with
+// EACCES set when it is.
+bool inReadOnlyFolder(const char* path)
+{
+    const char* folder = std::getenv("BRELVIK_SHIM_READONLY_DIR");
+    if (!folder)
+        return false;
+    const size_t length = std::strlen(folder);
+    if (std::strncmp(path, folder, length) != 0 || path[length] != '/' || std::strchr(path + length + 1, '/'))
+        return false;
+    errno = EACCES;
+    return true;
+}
+
 template <typename Stat>
 void pretendAnotherFile(Stat* status)
 {
@@ -87,6 +106,10 @@ int fsync(int fd)
             errno = EIO;
             return -1;
         }
+    } else if (S_ISREG(status.st_mode)) {
+        char path[4096] = "?";
+        pathOf(fd, path, sizeof path);
+        note("fsync", path);
     }
     return next<int (*)(int)>("fsync")(fd);
 }
@@ -118,6 +141,20 @@ int rename(const char* from, const char* to)
     if (result == 0)
         note("rename", to);
     return result;
+}
+
+int mkostemp(char* pattern, int flags)
+{
+    if (inReadOnlyFolder(pattern))
+        return -1;
+    return next<int (*)(char*, int)>("mkostemp")(pattern, flags);
+}
+
+int mkostemp64(char* pattern, int flags)
+{
+    if (inReadOnlyFolder(pattern))
+        return -1;
+    return next<int (*)(char*, int)>("mkostemp64")(pattern, flags);
 }
 
 int fchmod(int fd, mode_t mode)

@@ -1,7 +1,10 @@
 #include "MessageBox.h"
 #include "UserSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +42,10 @@ private slots:
 
     void brokenSettings_data();
     void brokenSettings();
+    void settingsThatAreNotOursLeftAlone_data();
+    void settingsThatAreNotOursLeftAlone();
+    void readsAsSettings_data();
+    void readsAsSettings();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -127,7 +134,7 @@ void TestUserSettings::brokenSettings()
 
     MessageBox::Recorder boxes;
     QWidget window;
-    const std::unique_ptr<QSettings> settings = UserSettings::open(&window);
+    const std::unique_ptr<QSettings> settings = UserSettings::open(&window, QString());
     QCOMPARE(bool(settings), opens);
     if (settings) {
         settings->setValue(QStringLiteral("history/goalKg"), 61.5);
@@ -136,7 +143,7 @@ void TestUserSettings::brokenSettings()
         settings->setValue(QStringLiteral("history/goalKg"), 62);
         QCOMPARE(UserSettings::sync(*settings, &window), kept);
     } else {
-        QVERIFY(!UserSettings::open(&window));
+        QVERIFY(!UserSettings::open(&window, QString()));
     }
 
     const bool told = !opens || !kept;
@@ -150,7 +157,7 @@ void TestUserSettings::brokenSettings()
         QCOMPARE(boxes.shown[0].owner, &window);
         // Another window tells it once too.
         QWidget another;
-        if (const std::unique_ptr<QSettings> again = UserSettings::open(&another)) {
+        if (const std::unique_ptr<QSettings> again = UserSettings::open(&another, QString())) {
             again->setValue(QStringLiteral("history/goalKg"), 63);
             UserSettings::sync(*again, &another);
         }
@@ -168,6 +175,110 @@ void TestUserSettings::brokenSettings()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
     }
+}
+
+namespace {
+
+enum class Lead { Symlink, HardLink, SymlinkToTemporary, Copy };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Lead)
+
+void TestUserSettings::settingsThatAreNotOursLeftAlone_data()
+{
+    QTest::addColumn<Lead>("lead");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<bool>("ontoLog"); // refused as the log's, else as not settings
+
+    const QByteArray log = ",1,2011_10_14,07:00,170,61,21.107\r\n,2,2011_10_15,07:05,170,60,20.761\r\n";
+    QTest::newRow("symbolic link to the log") << Lead::Symlink << log << true;
+    QTest::newRow("hard link to the log") << Lead::HardLink << log << true;
+    // An empty log reads as empty settings: only its inode tells it.
+    QTest::newRow("symbolic link to an empty log") << Lead::Symlink << QByteArray() << true;
+    QTest::newRow("hard link to an empty log") << Lead::HardLink << QByteArray() << true;
+    QTest::newRow("symbolic link to the log's temporary file") << Lead::SymlinkToTemporary << log << true;
+    QTest::newRow("CSV lines of its own") << Lead::Copy << log << false;
+    QTest::newRow("notes") << Lead::Copy << QByteArray("体重を毎朝はかる\nmemo: 60kg\n") << false;
+    QTest::newRow("CSV with a title line") << Lead::Copy << QByteArray("date,weight\n2011-10-14,61\n") << false;
+}
+
+void TestUserSettings::settingsThatAreNotOursLeftAlone()
+{
+    QFETCH(Lead, lead);
+    QFETCH(QByteArray, log);
+    QFETCH(bool, ontoLog);
+
+    const QString logFolder = m_dir->filePath(QStringLiteral("log"));
+    QVERIFY(QDir().mkpath(logFolder));
+    const QString logPath = logFolder + QStringLiteral("/brelvik.csv");
+    {
+        QFile file(logPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+    }
+    const QString where = UserSettings::filePath();
+    QVERIFY(QDir().mkpath(QFileInfo(where).absolutePath()));
+    const QByteArray whereName = QFile::encodeName(where);
+    switch (lead) {
+    case Lead::Symlink:
+        QCOMPARE(symlink(QFile::encodeName(logPath).constData(), whereName.constData()), 0);
+        break;
+    case Lead::HardLink:
+        QCOMPARE(link(QFile::encodeName(logPath).constData(), whereName.constData()), 0);
+        break;
+    case Lead::SymlinkToTemporary:
+        QCOMPARE(symlink(QFile::encodeName(logFolder + QStringLiteral("/.brelvik.csv.brelvik-new-Ab12Cd")).constData(),
+                         whereName.constData()),
+                 0);
+        break;
+    case Lead::Copy: {
+        QFile file(where);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+        break;
+    }
+    }
+
+    MessageBox::Recorder boxes;
+    QWidget window;
+    // As the history window's close keeps its size.
+    if (const std::unique_ptr<QSettings> settings = UserSettings::open(&window, logPath)) {
+        settings->setValue(QStringLiteral("history/windowSize"), QSize(800, 600));
+        UserSettings::sync(*settings, &window);
+        QFAIL("settings that are not ours were opened for writing");
+    }
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].text, ontoLog ? UserSettings::ontoLogText(where, logPath) : UserSettings::notSettingsText(where));
+    QCOMPARE(boxes.shown[0].icon, MessageBox::Icon::Warning);
+    QFile kept(lead == Lead::Copy ? where : logPath);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), log);
+    QVERIFY(!QFileInfo::exists(logFolder + QStringLiteral("/.brelvik.csv.brelvik-new-Ab12Cd")));
+}
+
+void TestUserSettings::readsAsSettings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("settings");
+
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("as Qt writes them")
+        << QByteArray("[history]\ngoalKg=60.5\nrange=quarter\nsplitter=@ByteArray(\\0\\0\\0\\xff)\n"
+                      "windowSize=@Size(800 600)\n")
+        << true;
+    QTest::newRow("CR LF, comments and blank lines") << QByteArray("; mine\r\n# too\r\n\r\n[history]\r\ngoalKg=60\r\n") << true;
+    QTest::newRow("a log line") << QByteArray(",1,2011_10_14,07:00,170,61,21.107\r\n") << false;
+    QTest::newRow("settings, then a note") << QByteArray("[history]\ngoalKg=60\nbuy milk\n") << false;
+    QTest::newRow("a value without a key") << QByteArray("=60\n") << false;
+    QTest::newRow("a NUL byte") << QByteArray("[history]\ngoalKg=60\0\n", 21) << false;
+}
+
+void TestUserSettings::readsAsSettings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, settings);
+    QCOMPARE(UserSettings::readsAsSettings(bytes), settings);
 }
 
 QTEST_MAIN(TestUserSettings)
