@@ -600,7 +600,7 @@ void TestHistoryWindow::refusedWhenAnotherProgramWrote()
     typeIntoCurrentCell(QStringLiteral("60.5"));
 
     QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
-    QCOMPARE(m_ui->boxes.shown[0].text, EventGuard::fileErrorText(LogChangedError(m_ui->folder.logPath())));
+    QCOMPARE(m_ui->boxes.shown[0].text, LogChangedError(m_ui->folder.logPath()).shownText());
     QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
     // The table shows the log as it now is.
     QCOMPARE(window.model()->rowCount(), 2);

@@ -4,12 +4,14 @@
 #   cmake -DSOURCE_DIR=<top of the sources> -P check-includes.cmake
 
 # folder: the folders it may use besides itself.
+# The seams every window shares (ui/) stand below every feature: they use no
+# feature's folder, promo/ included.
 set(may_use_body "")
 set(may_use_log body)
-set(may_use_promo log body)
-set(may_use_fetch promo log body)
-set(may_use_ui promo log body)
-set(may_use_history ui promo log body)
+set(may_use_promo body)
+set(may_use_fetch promo body)
+set(may_use_ui log body)
+set(may_use_history ui log body)
 set(may_use_app history ui fetch promo log body)
 set(folders app history ui fetch promo log body)
 
@@ -25,16 +27,20 @@ set(faults "")
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    # Quoted or in angle brackets: a program header is found either way.
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-      if(included MATCHES "/")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" included "${line}")
+      get_filename_component(name "${included}" NAME)
+      get_filename_component(target "${included}" ABSOLUTE BASE_DIR ${SOURCE_DIR}/${folder})
+      if(included MATCHES "/" AND EXISTS ${target})
         # A path: the folder it names, however it climbs.
-        get_filename_component(target "${included}" ABSOLUTE BASE_DIR ${SOURCE_DIR}/${folder})
         file(RELATIVE_PATH target ${SOURCE_DIR} ${target})
         string(REGEX REPLACE "/.*" "" home "${target}")
-      elseif(DEFINED home_of_${included})
-        set(home ${home_of_${included}})
+      elseif(DEFINED home_of_${name})
+        # By name, or by a path from some other include folder that ends in
+        # one of the program's headers.
+        set(home ${home_of_${name}})
       else()
         continue() # generated (moc, ui) or from outside the program
       endif()
