@@ -215,12 +215,12 @@ void CbrelvikDlg::OnBnClickedAdd()
 
 void CbrelvikDlg::OnBnClickedFix()
 {
-    ProgramModules::history().open(LogPath(), this);
+    ProgramModules::history().open(LogPath(), g_fHeight, this);
 }
 
 void CbrelvikDlg::OnImportFile()
 {
-    ProgramModules::history().openWithImport(LogPath(), m_importFile, this);
+    ProgramModules::history().openWithImport(LogPath(), m_importFile, g_fHeight, this);
 }
 
 void CbrelvikDlg::OnBnClickedExport()
