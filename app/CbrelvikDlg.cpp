@@ -7,6 +7,7 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FetchPage.h"
+#include "FileError.h"
 #include "HistoryModule.h"
 #include "HistoryWarmUp.h"
 #include "LinkPolicy.h"

@@ -51,6 +51,29 @@ QPluginLoader& historyLoader()
 std::future<bool> historyLoading;
 HistoryModule* historyModule = nullptr;
 
+// Why the module at path, whose loader has read its metadata, is refused.
+QString refusalOf(const QString& path, const QPluginLoader& loader)
+{
+    if (path.isEmpty())
+        return ProgramModules::kNoProgramFolder;
+    if (!QFileInfo(path).isFile())
+        return QString();
+    // Read from the file as it lies, without loading it: a module of another
+    // build would run its constructors on objects laid out differently.
+    const QJsonObject metaData = loader.metaData().value(QLatin1String("MetaData")).toObject();
+    return metaData.value(QLatin1String("buildId")).toString() == ProgramModules::buildId()
+        ? QString()
+        : ProgramModules::kOtherBuild;
+}
+
+// The history's loader set to path (when there is one), and why it is refused.
+QString historyRefusal(const QString& path)
+{
+    if (!path.isEmpty())
+        historyLoader().setFileName(path);
+    return refusalOf(path, historyLoader());
+}
+
 } // namespace
 
 QString ProgramModules::programFolder()
@@ -80,15 +103,7 @@ QString ProgramModules::buildId()
 
 QString ProgramModules::refusal(const QString& path)
 {
-    if (path.isEmpty())
-        return kNoProgramFolder;
-    if (!QFileInfo(path).isFile())
-        return QString();
-    // Read from the file as it lies, without loading it: a module of another
-    // build would run its constructors on objects laid out differently.
-    const QJsonObject metaData = QPluginLoader(path).metaData();
-    const QString built = metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("buildId")).toString();
-    return built == buildId() ? QString() : kOtherBuild;
+    return refusalOf(path, QPluginLoader(path));
 }
 
 const HttpGet* ProgramModules::pageFetcher(QString& why)
@@ -116,10 +131,8 @@ void ProgramModules::prepareHistory()
 {
     if (LinkedHistory::active() || historyModule || historyLoading.valid())
         return;
-    const QString path = modulePath(kHistoryFile);
-    if (!refusal(path).isEmpty())
+    if (!historyRefusal(modulePath(kHistoryFile)).isEmpty())
         return; // the press says why
-    historyLoader().setFileName(path);
     try {
         // Mapping QCustomPlot and Qt Print Support takes some milliseconds;
         // the press that follows makes the window's root object itself.
@@ -139,11 +152,9 @@ HistoryModule& ProgramModules::history()
             historyLoading.get();
         } else {
             const QString path = modulePath(kHistoryFile);
-            const QString refused = refusal(path);
             // Asked again at the next press: a module put in place meanwhile is taken.
-            if (!refused.isEmpty())
+            if (const QString refused = historyRefusal(path); !refused.isEmpty())
                 throw FileError(path.isEmpty() ? kHistoryFile : path, kHistoryNotLoaded.arg(refused));
-            loader.setFileName(path);
         }
         historyModule = qobject_cast<HistoryModule*>(loader.instance());
         if (!historyModule) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileError.h" // what most handlers catch and tell themselves
+#include "FileError.h" // handlers that catch it by name still find it here
 #include "MessageBox.h"
 #include "ShownError.h"
 
