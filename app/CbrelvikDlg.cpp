@@ -7,6 +7,7 @@
 #include "ControlIds.h"
 #include "EventGuard.h"
 #include "FetchPage.h"
+#include "FileError.h"
 #include "HistoryModule.h"
 #include "HistoryWarmUp.h"
 #include "LinkPolicy.h"
@@ -215,12 +216,12 @@ void CbrelvikDlg::OnBnClickedAdd()
 
 void CbrelvikDlg::OnBnClickedFix()
 {
-    ProgramModules::history().open(LogPath(), this);
+    ProgramModules::history().open(LogPath(), g_fHeight, this);
 }
 
 void CbrelvikDlg::OnImportFile()
 {
-    ProgramModules::history().openWithImport(LogPath(), m_importFile, this);
+    ProgramModules::history().openWithImport(LogPath(), m_importFile, g_fHeight, this);
 }
 
 void CbrelvikDlg::OnBnClickedExport()

@@ -13,6 +13,6 @@ int main(int argc, char** argv)
     const QString log = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("brelvik.csv");
     CbrelvikApp app(argc, argv);
     new ExitAfterFirstPaint(&app);
-    ProgramModules::history().open(QFileInfo(log).absoluteFilePath(), nullptr);
+    ProgramModules::history().open(QFileInfo(log).absoluteFilePath(), 0, nullptr);
     return 0;
 }

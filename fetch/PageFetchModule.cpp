@@ -3,6 +3,7 @@
 // (TLS, Kerberos, LDAP, SSH) are mapped only then. Tests link the library.
 #include "PageFetcher.h"
 
+#include <QObject>
 #include <QtGlobal>
 
 // Called once by the program, before any fetch thread starts: libcurl's own
@@ -13,3 +14,14 @@ extern "C" Q_DECL_EXPORT const HttpGet* brelvik_page_fetcher()
     static const PageFetcher fetcher;
     return &fetcher;
 }
+
+// Nothing but the metadata: the build id, which the program reads from the
+// file before it loads the module, as it does the history's. The program
+// never makes this object; it calls the entry above.
+class PageFetchModule : public QObject
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.example.brelvik.PageFetch" FILE "BuildId.json")
+};
+
+#include "PageFetchModule.moc"

@@ -7,7 +7,8 @@
 class HistoryPlugin : public QObject, public ModalHistory
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID BRELVIK_HISTORY_MODULE_IID)
+    // The build id, which the program compares with its own before loading.
+    Q_PLUGIN_METADATA(IID BRELVIK_HISTORY_MODULE_IID FILE "BuildId.json")
     Q_INTERFACES(HistoryModule)
 };
 

@@ -42,6 +42,12 @@ public:
     QPushButton* closeButton() const { return m_close; }
     // 「記録を追加…」, 「取り込む…」 and the conflict copies beside the log.
     RecordsFromElsewhere* elsewhere() const { return m_elsewhere; }
+    // The height in the main dialog when it opened the window (cm, 0 for
+    // none): the last step of the height rule for a record added here. It is
+    // handed in, not read from the dialog's state, as the window is a module
+    // of its own.
+    void setMainDialogHeight(float cm) { m_mainDialogHeight = cm; }
+    float mainDialogHeight() const { return m_mainDialogHeight; }
     // Makes the row of the log's line index current, and shows it.
     void selectLogRow(qsizetype index);
 
@@ -91,6 +97,7 @@ private:
     QPushButton* m_undo = nullptr;
     QPushButton* m_close = nullptr;
     RecordsFromElsewhere* m_elsewhere = nullptr;
+    float m_mainDialogHeight = 0;
     // The width each column's widest text needs.
     QList<int> m_contentWidths;
     // Where the keyboard was when the rows were last read again.

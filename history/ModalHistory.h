@@ -6,6 +6,7 @@
 class ModalHistory : public HistoryModule
 {
 public:
-    void open(const QString& logPath, QWidget* owner) override;
-    void openWithImport(const QString& logPath, const QString& importPath, QWidget* owner) override;
+    void open(const QString& logPath, float mainDialogHeight, QWidget* owner) override;
+    void openWithImport(const QString& logPath, const QString& importPath, float mainDialogHeight,
+                        QWidget* owner) override;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ShownError.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <exception>
-
 // A failure to read or write one of the program's files. It carries the file
 // and the cause so that whoever reports it can name both to the user.
-class FileError : public std::exception
+class FileError : public ShownError
 {
 public:
     FileError(QString file, QString cause)
@@ -20,6 +20,10 @@ public:
     const QString& file() const noexcept { return m_file; }
     const QString& cause() const noexcept { return m_cause; }
     const char* what() const noexcept override { return m_what.constData(); }
+    QString shownText() const override
+    {
+        return QStringLiteral("ファイル「%1」を処理できませんでした。\n%2").arg(m_file, m_cause);
+    }
 
 private:
     QString m_file;

@@ -17,6 +17,10 @@ public:
 
     // What the system said, for a caller that words the cause its own way.
     const QString& systemText() const noexcept { return m_systemText; }
+    // The change is made: not that the file could not be handled, only that
+    // it may not yet survive a power cut.
+    QString shownText() const override { return QStringLiteral("ファイル「%1」\n%2").arg(file(), cause()); }
+    bool isWarning() const noexcept override { return true; }
 
 private:
     QString m_systemText;

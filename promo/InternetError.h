@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ShownError.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <exception>
-
 // A failure of the HTTP client: a page that cannot be opened or read.
-class InternetError : public std::exception
+class InternetError : public ShownError
 {
 public:
     InternetError(int number, QString description)
@@ -19,6 +19,10 @@ public:
     int number() const noexcept { return m_number; }
     const QString& description() const noexcept { return m_description; }
     const char* what() const noexcept override { return m_what.constData(); }
+    QString shownText() const override
+    {
+        return QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: %1\n%2").arg(m_number).arg(m_description);
+    }
 
 private:
     int m_number;

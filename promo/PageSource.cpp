@@ -5,7 +5,7 @@
 namespace {
 
 const HttpGet* current = nullptr;
-QString whyNoFetcher = QStringLiteral("ページを取得する部品が読み込まれていません。");
+QString whyNoFetcher = QStringLiteral("ページを取得するモジュールが読み込まれていません。");
 
 } // namespace
 

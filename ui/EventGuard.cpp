@@ -1,22 +1,5 @@
 #include "EventGuard.h"
 
-QString EventGuard::fileErrorText(const FileError& e)
-{
-    return QStringLiteral("ファイル「%1」を処理できませんでした。\n%2").arg(e.file(), e.cause());
-}
-
-QString EventGuard::folderFlushText(const FolderFlushError& e)
-{
-    return QStringLiteral("ファイル「%1」\n%2").arg(e.file(), e.cause());
-}
-
-QString EventGuard::internetErrorText(const InternetError& e)
-{
-    return QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: %1\n%2")
-        .arg(e.number())
-        .arg(e.description());
-}
-
 QString EventGuard::outOfMemoryText()
 {
     return QStringLiteral("メモリが不足しています。");
@@ -25,6 +8,16 @@ QString EventGuard::outOfMemoryText()
 QString EventGuard::unexpectedErrorText()
 {
     return QStringLiteral("予期しないエラーが発生しました。");
+}
+
+void EventGuard::report(QWidget* owner, const ShownError& e) noexcept
+{
+    try {
+        report(owner, e.shownText(), e.isWarning() ? MessageBox::Icon::Warning : MessageBox::Icon::Error);
+    } catch (...) {
+        // Its text could not even be made (no memory left for it).
+        report(owner, unexpectedErrorText());
+    }
 }
 
 void EventGuard::report(QWidget* owner, const QString& text, MessageBox::Icon icon) noexcept

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "FileError.h"
-#include "FolderFlushError.h"
-#include "InternetError.h"
+#include "FileError.h" // handlers that catch it by name still find it here
 #include "MessageBox.h"
+#include "ShownError.h"
 
 #include <new>
 
 class QWidget;
 
-// Runs one event handler so that no exception reaches Qt: a file or Internet
-// error, or anything else, is shown in an application box and the rest of the
-// handler is skipped, with the dialog left open. A file changed whose folder
-// could not be flushed is a warning that says so.
+// Runs one event handler so that no exception reaches Qt: an error that words
+// its own box (a file's, the Internet's) is shown with that text, anything
+// else with a text of the guard's own, in an application box; the rest of
+// the handler is skipped, with the dialog left open. An error that is only a
+// warning (a file changed whose folder could not be flushed) says so.
 class EventGuard
 {
 public:
@@ -22,13 +22,8 @@ public:
         try {
             handler();
             return true;
-        } catch (const FolderFlushError& e) {
-            // The change is made: a warning, not an error.
-            report(owner, folderFlushText(e), MessageBox::Icon::Warning);
-        } catch (const FileError& e) {
-            report(owner, fileErrorText(e));
-        } catch (const InternetError& e) {
-            report(owner, internetErrorText(e));
+        } catch (const ShownError& e) {
+            report(owner, e);
         } catch (const std::bad_alloc&) {
             report(owner, outOfMemoryText());
         } catch (...) {
@@ -37,13 +32,11 @@ public:
         return false;
     }
 
-    static QString fileErrorText(const FileError& e);
-    static QString folderFlushText(const FolderFlushError& e);
-    static QString internetErrorText(const InternetError& e);
     static QString outOfMemoryText();
     static QString unexpectedErrorText();
 
 private:
+    static void report(QWidget* owner, const ShownError& e) noexcept;
     static void report(QWidget* owner, const QString& text,
                        MessageBox::Icon icon = MessageBox::Icon::Error) noexcept;
 };

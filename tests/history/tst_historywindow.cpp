@@ -1,12 +1,12 @@
 #include "ControlIds.h"
 #include "DataErrorTexts.h"
 #include "DialogFixture.h"
-#include "EventGuard.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
 #include "LogChangedError.h"
 #include "LogState.h"
+#include "NextModal.h"
 #include "RecordsFromElsewhere.h"
 
 #include <QAbstractItemModelTester>
@@ -53,6 +53,7 @@ private slots:
 
     void fixOpensWindowAndNextAddSeesCorrection();
     void fixWithoutLogSaysWhy();
+    void fixHandsTheMainDialogsHeight();
     void doubleClickEdits();
     void refusedEntryKeepsLogAndEditor();
     void weightFarFromTrendAsked_data();
@@ -189,6 +190,25 @@ void TestHistoryWindow::fixWithoutLogSaysWhy()
     QCOMPARE(m_ui->boxes.shown.size(), 2);
     QCOMPARE(m_ui->boxes.shown[1].text, m_ui->boxes.shown[0].text);
     QCOMPARE(m_ui->boxes.shown[1].owner, &dlg);
+}
+
+// The window is a module of its own: 修正 hands it the height in the main
+// dialog, for the records added in it, and the window takes that one, not
+// whatever the program's state says later.
+void TestHistoryWindow::fixHandsTheMainDialogsHeight()
+{
+    m_ui = std::make_unique<DialogFixture>(kYesterday + kToday);
+    QVERIFY(m_ui->ready());
+    CbrelvikDlg& dlg = m_ui->start();
+    dlg.control<QLineEdit>(IDC_HEIGHT)->setText(QStringLiteral("158.5"));
+    float handed = -1;
+    NextModal<HistoryWindow> looking([&](HistoryWindow& window) {
+        g_fHeight = 190;
+        handed = window.mainDialogHeight();
+    });
+    QTest::mouseClick(dlg.control(IDC_FIX), Qt::LeftButton);
+    QVERIFY(looking.seen());
+    QCOMPARE(handed, 158.5f);
 }
 
 void TestHistoryWindow::doubleClickEdits()
@@ -600,7 +620,7 @@ void TestHistoryWindow::refusedWhenAnotherProgramWrote()
     typeIntoCurrentCell(QStringLiteral("60.5"));
 
     QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
-    QCOMPARE(m_ui->boxes.shown[0].text, EventGuard::fileErrorText(LogChangedError(m_ui->folder.logPath())));
+    QCOMPARE(m_ui->boxes.shown[0].text, LogChangedError(m_ui->folder.logPath()).shownText());
     QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
     // The table shows the log as it now is.
     QCOMPARE(window.model()->rowCount(), 2);

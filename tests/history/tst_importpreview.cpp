@@ -434,7 +434,7 @@ void TestImportPreview::importOptionOpensThePreview()
         QTest::mouseClick(preview.importButton(), Qt::LeftButton);
         closing = std::make_unique<NextModal<HistoryWindow>>([](HistoryWindow&) {});
     });
-    ModalHistory().openWithImport(m_folder->logPath(), path, nullptr);
+    ModalHistory().openWithImport(m_folder->logPath(), path, 0, nullptr);
     QVERIFY(importing.seen());
     QVERIFY(closing && closing->seen());
     QCOMPARE(m_folder->logBytes(), kMerged);

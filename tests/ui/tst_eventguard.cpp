@@ -2,7 +2,6 @@
 #include "FileCause.h"
 #include "FileError.h"
 #include "FolderFlushError.h"
-#include "InternetError.h"
 #include "MessageBox.h"
 
 #include <QCoreApplication>
@@ -48,6 +47,13 @@ void TestEventGuard::cleanup()
 
 namespace {
 
+// A feature's own error, which the guard knows only as one that words its box.
+class FeatureError : public ShownError
+{
+public:
+    QString shownText() const override { return QStringLiteral("その機能の言葉で、何が起きたか。"); }
+};
+
 // Throws what the guard has to answer for; kind -1 throws nothing.
 void raise(int kind)
 {
@@ -55,7 +61,7 @@ void raise(int kind)
     case 0:
         throw FileError(QStringLiteral("/data/brelvik.csv"), QStringLiteral("ファイルが見つかりません。"));
     case 1:
-        throw InternetError(12007, QStringLiteral("名前を解決できません。"));
+        throw FeatureError();
     case 2:
         throw std::runtime_error("boom");
     case 3:
@@ -81,7 +87,7 @@ void TestEventGuard::guardShowsErrors_data()
     QTest::newRow("no error: the handler runs to its end") << -1 << QString() << error;
     QTest::newRow("file error names file and cause")
         << 0 << QStringLiteral("ファイル「/data/brelvik.csv」を処理できませんでした。\nファイルが見つかりません。") << error;
-    QTest::newRow("internet error") << 1 << QStringLiteral("インターネットの処理でエラーが発生しました。\nエラー: 12007\n名前を解決できません。") << error;
+    QTest::newRow("a feature's error words its own box") << 1 << QStringLiteral("その機能の言葉で、何が起きたか。") << error;
     QTest::newRow("other exception") << 2 << EventGuard::unexpectedErrorText() << error;
     QTest::newRow("not even an exception") << 3 << EventGuard::unexpectedErrorText() << error;
     QTest::newRow("out of memory") << 4 << EventGuard::outOfMemoryText() << error;

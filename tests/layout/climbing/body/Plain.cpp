@@ -1,0 +1,3 @@
+// body/ uses no other folder: a path that climbs to log/ is named.
+#include "Plain.h"
+#include "../log/Reader.h"

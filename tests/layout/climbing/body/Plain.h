@@ -1,0 +1,2 @@
+#pragma once
+// A plain value, which every folder may include.

@@ -1,0 +1,2 @@
+#pragma once
+// Below ui/, so ui/ may include it.

@@ -1,0 +1,2 @@
+#pragma once
+// A feature's header, which the seams below it may not include.
