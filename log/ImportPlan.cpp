@@ -535,6 +535,8 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
 
 void ImportPlan::setTicked(qsizetype index, bool ticked)
 {
+    if (index < 0 || index >= m_rowCount)
+        throw std::invalid_argument("no such row");
     const Status status = Status(rowAt(index).status);
     if (status != Status::Added && status != Status::InLogDiffers)
         throw std::invalid_argument("only a row that can be written takes a tick");
