@@ -535,11 +535,12 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
 
 void ImportPlan::setTicked(qsizetype index, bool ticked)
 {
+    // A window's check box may be clicked on any row; only these take it.
     if (index < 0 || index >= m_rowCount)
-        throw std::invalid_argument("no such row");
+        return;
     const Status status = Status(rowAt(index).status);
     if (status != Status::Added && status != Status::InLogDiffers)
-        throw std::invalid_argument("only a row that can be written takes a tick");
+        return;
     const auto at = m_candidates.find(index);
     if (at == m_candidates.end() || at->ticked == ticked)
         return;
@@ -551,7 +552,7 @@ void ImportPlan::tickAllDiffering(bool ticked)
 {
     for (const qsizetype i : std::as_const(m_firsts)) {
         Candidate& candidate = m_candidates[i];
-        if (rowAt(i).status != quint8(Status::InLogDiffers) || candidate.far || candidate.ticked == ticked)
+        if (rowAt(i).status != quint8(Status::InLogDiffers) || (ticked && candidate.far) || candidate.ticked == ticked)
             continue;
         candidate.ticked = ticked;
         m_tickedCount += ticked ? 1 : -1;

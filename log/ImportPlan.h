@@ -175,10 +175,11 @@ public:
     // every InLogDiffers row unticked.
     void compare(const LogHistory& log, float fallbackHeightCm);
 
-    // Once compared: the ticks. Only an Added or InLogDiffers row takes one.
+    // Once compared: the ticks. Only an Added or InLogDiffers row takes one;
+    // for any other the call does nothing.
     void setTicked(qsizetype index, bool ticked);
-    // Ticks or unticks every InLogDiffers row not far from the trend
-    // (「同じ日は取り込んだ記録で置き換える」); a far one is ticked on its own.
+    // Ticks every InLogDiffers row not far from the trend, or unticks every
+    // one (「同じ日は取り込んだ記録で置き換える」); a far one is ticked on its own.
     void tickAllDiffering(bool ticked);
     // How many rows 「取り込む」 writes.
     qsizetype tickedCount() const { return m_tickedCount; }

@@ -247,24 +247,35 @@ void TestImportPlan::intoTheLog()
 void TestImportPlan::ticks()
 {
     const auto history = m_dir->historyOf(k28 + ",2,2024_01_29,07:20,170,70.3,24.325\r\n");
-    // 59 kg: far from the trend of 70.5 (more than 15 %), yet it may be right.
-    std::optional<ImportPlan> plan =
-        planOf("Date,Weight (kg)\n2024-01-29 07:10,70.2\n2024-01-30 07:10,59\n2024-01-31 07:10,70.6\n2024-01-31 21:00,71\n");
+    // 59.5 and 59 kg: far from the trend of about 70.4 (more than 15 %), yet they may be right.
+    std::optional<ImportPlan> plan = planOf("Date,Weight (kg)\n2024-01-28 07:10,59.5\n2024-01-29 07:10,70.2\n"
+                                            "2024-01-30 07:10,59\n2024-01-31 07:10,70.6\n2024-01-31 21:00,71\n");
     QVERIFY(plan);
     plan->compare(*history, 0);
+    QCOMPARE(entriesOf(*plan),
+             (QStringList{QStringLiteral("L2 2024-01-28 07:10 59.5 170 differs 移動平均から大きく離れています"),
+                          "L3 2024-01-29 07:10 70.2 170 differs",
+                          QStringLiteral("L4 2024-01-30 07:10 59 170 added 移動平均から大きく離れています"),
+                          "L5 2024-01-31 07:10 70.6 170 added ticked", "L6 2024-01-31 21:00 71 0 second"}));
+    QVERIFY(plan->entry(0).farFromTrend && plan->entry(2).farFromTrend);
     QCOMPARE(plan->tickedCount(), 1);
-    QVERIFY(!plan->entry(0).ticked); // a differing day waits for its tick
-    QVERIFY(plan->entry(1).farFromTrend);
-    QVERIFY(!plan->entry(1).ticked);
-    QVERIFY(plan->entry(2).ticked);
 
-    // The shortcut leaves a far row to its own tick.
+    // The shortcut ticks the differing days but a far one, which takes its own tick.
     plan->tickAllDiffering(true);
     QCOMPARE(plan->tickedCount(), 2);
-    plan->setTicked(1, true);
-    plan->setTicked(2, false);
+    plan->setTicked(0, true);
+    plan->setTicked(2, true);
+    plan->setTicked(3, false);
+    QCOMPARE(plan->tickedCount(), 3);
+    // A second reading takes no tick.
+    plan->setTicked(4, true);
+    QVERIFY(!plan->entry(4).ticked);
+    QCOMPARE(plan->tickedCount(), 3);
+    // Unticking the differing days unticks the far one too, and leaves the added rows.
+    plan->tickAllDiffering(false);
+    QCOMPARE(plan->tickedCount(), 1);
+    plan->tickAllDiffering(true);
     QCOMPARE(plan->tickedCount(), 2);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, plan->setTicked(3, true));
 
     // What the window hands to the log is what apply() writes.
     const QList<NewRecord> records = plan->records();
