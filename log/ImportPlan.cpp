@@ -19,6 +19,7 @@ using Reason = ImportPlan::Reason;
 using Status = ImportPlan::Status;
 
 constexpr int kMonths = 12;
+static_assert(int(Status::Refused) < 8, "a status fits ImportRow::status");
 // A text that did not read is shown by its start.
 constexpr qsizetype kLongestDetail = 40;
 
@@ -386,6 +387,9 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
     std::vector<int> bestSecond(best.size());
     Counts counts;
     forEachRow([&](ImportRow& row, qsizetype i) {
+        // Read before the status is written: they share a word, and a read
+        // of it behind a write of a part stalls (a million rows are gone through).
+        const int second = secondOr(row);
         if (compared) {
             // What the last comparison with a log said goes.
             if (fromComparing(row.reason))
@@ -401,7 +405,6 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
         // The morning weight: the earliest of the day by the source's own
         // clock, seconds included (a newest-first export lists the later
         // of two readings in one minute first), the first written among equals.
-        const int second = secondOr(row);
         if (best[day] < 0 || second < bestSecond[day]) {
             best[day] = i;
             bestSecond[day] = second;
