@@ -1,5 +1,6 @@
 #include "ConflictCopies.h"
 #include "HistoryFolder.h"
+#include "ImportEntries.h"
 #include "Hundredths.h"
 #include "ImportError.h"
 #include "ImportSource.h"
@@ -32,44 +33,6 @@ const QDate kToday(2024, 2, 1);
 QString fixture(const char* name)
 {
     return QStringLiteral(BRELVIK_IMPORT_FIXTURES "/") + QString::fromLatin1(name);
-}
-
-const char* statusName(Status status)
-{
-    switch (status) {
-    case Status::Added:
-        return "added";
-    case Status::InLog:
-        return "in log";
-    case Status::InLogDiffers:
-        return "differs";
-    case Status::InLogSeveral:
-        return "several";
-    case Status::SecondReading:
-        return "second";
-    case Status::Refused:
-        return "refused";
-    }
-    return "?";
-}
-
-// "L3 2024-01-30 07:12 70.25 170 added", with the reason of a refused row.
-QStringList entriesOf(const ImportPlan& plan)
-{
-    QStringList entries;
-    for (qsizetype i = 0; i < plan.rowCount(); ++i) {
-        const ImportPlan::Entry e = plan.entry(i);
-        QString text = QStringLiteral("L%1 ").arg(e.line);
-        if (e.status == Status::Refused) {
-            text += QStringLiteral("refused ") + e.reasonText();
-        } else {
-            text += e.date.toString(Qt::ISODate) + u' ' + (e.timeGiven ? e.time.toString("HH:mm") : QStringLiteral("--:--"))
-                + u' ' + QString::fromLatin1(HundredthsText(e.weight)) + u' ' + QString::fromLatin1(HundredthsText(e.height))
-                + u' ' + QString::fromLatin1(statusName(e.status));
-        }
-        entries << text;
-    }
-    return entries;
 }
 
 // A ZIP file at path holding the named entries, deflated.

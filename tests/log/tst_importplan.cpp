@@ -1,5 +1,5 @@
 #include "HistoryFolder.h"
-#include "Hundredths.h"
+#include "ImportEntries.h"
 #include "ImportSource.h"
 #include "TestFiles.h"
 
@@ -18,49 +18,6 @@ Q_DECLARE_METATYPE(ImportPlan::UnitOffer)
 namespace {
 
 const QDate kToday(2024, 2, 1);
-
-const char* statusName(Status status)
-{
-    switch (status) {
-    case Status::Added:
-        return "added";
-    case Status::InLog:
-        return "in log";
-    case Status::InLogDiffers:
-        return "differs";
-    case Status::InLogSeveral:
-        return "several";
-    case Status::SecondReading:
-        return "second";
-    case Status::Refused:
-        return "refused";
-    }
-    return "?";
-}
-
-// "L3 2024-01-30 07:12 70.25 170 added ticked", with the reason of a row
-// that has one.
-QStringList entriesOf(const ImportPlan& plan)
-{
-    QStringList entries;
-    for (qsizetype i = 0; i < plan.rowCount(); ++i) {
-        const ImportPlan::Entry e = plan.entry(i);
-        QString text = QStringLiteral("L%1 ").arg(e.line);
-        if (e.status == Status::Refused) {
-            entries << text + QStringLiteral("refused ") + e.reasonText();
-            continue;
-        }
-        text += e.date.toString(Qt::ISODate) + u' ' + e.time.toString("HH:mm") + u' '
-            + QString::fromLatin1(HundredthsText(e.weight)) + u' ' + QString::fromLatin1(HundredthsText(e.height)) + u' '
-            + QString::fromLatin1(statusName(e.status));
-        if (e.ticked)
-            text += QStringLiteral(" ticked");
-        if (e.reason != ImportPlan::Reason::None)
-            text += u' ' + e.reasonText();
-        entries << text;
-    }
-    return entries;
-}
 
 ImportOptions options()
 {
@@ -185,15 +142,15 @@ void TestImportPlan::intoTheLog_data()
                        QStringLiteral("L3 refused 身長が 50〜272 cm の範囲外です（49.99 cm）"),
                        QStringLiteral("L4 refused 身長が 50〜272 cm の範囲外です（272.01 cm）"),
                        QStringLiteral("L5 refused BMI が 5〜200 の範囲外になります"),
-                       "L6 2024-01-26 07:00 70.3 272 added ticked",
+                       "L6 2024-01-26 --:-- 70.3 272 added ticked",
                        QStringLiteral("L7 refused BMI が 5〜200 の範囲外になります"),
-                       "L8 2024-01-29 07:00 70.3 170 added ticked"}
+                       "L8 2024-01-29 --:-- 70.3 170 added ticked"}
         << QByteArray(",1,2024_01_26,07:00,272,70.3,9.502\r\n,2,2024_01_28,07:00,170,70.5,24.394\r\n"
                       ",3,2024_01_29,07:00,170,70.3,24.325\r\n");
     QTest::newRow("a weight that rounds to 500 kg from above")
         << k28 << QByteArray("Date,Weight (kg)\n2024-01-29,500.004\n2024-01-30,500.00\n") << "" << Offer::None
         << QStringList{QStringLiteral("L2 refused 体重が 500 kg を超えています"),
-                       QStringLiteral("L3 2024-01-30 07:00 500 170 added 移動平均から大きく離れています")}
+                       QStringLiteral("L3 2024-01-30 --:-- 500 170 added 移動平均から大きく離れています")}
         << k28;
 
     // Pounds in a plain Weight column beside a log in kilograms: far from
@@ -201,14 +158,14 @@ void TestImportPlan::intoTheLog_data()
     const QByteArray pounds("Date,Weight\n2024-01-29,154.8\n2024-01-30,155.0\n2024-01-31,154.6\n");
     QTest::newRow("a pounds column beside a kg log, as read")
         << k28 << pounds << "" << Offer::ReadAsPounds
-        << QStringList{QStringLiteral("L2 2024-01-29 07:00 154.8 170 added 移動平均から大きく離れています"),
-                       QStringLiteral("L3 2024-01-30 07:00 155 170 added 移動平均から大きく離れています"),
-                       QStringLiteral("L4 2024-01-31 07:00 154.6 170 added 移動平均から大きく離れています")}
+        << QStringList{QStringLiteral("L2 2024-01-29 --:-- 154.8 170 added 移動平均から大きく離れています"),
+                       QStringLiteral("L3 2024-01-30 --:-- 155 170 added 移動平均から大きく離れています"),
+                       QStringLiteral("L4 2024-01-31 --:-- 154.6 170 added 移動平均から大きく離れています")}
         << k28;
     QTest::newRow("a pounds column beside a kg log, read as pounds")
         << k28 << pounds << "convert" << Offer::None
-        << QStringList{"L2 2024-01-29 07:00 70.22 170 added ticked", "L3 2024-01-30 07:00 70.31 170 added ticked",
-                       "L4 2024-01-31 07:00 70.13 170 added ticked"}
+        << QStringList{"L2 2024-01-29 --:-- 70.22 170 added ticked", "L3 2024-01-30 --:-- 70.31 170 added ticked",
+                       "L4 2024-01-31 --:-- 70.13 170 added ticked"}
         << k28 + ",2,2024_01_29,07:00,170,70.22,24.298\r\n,3,2024_01_30,07:00,170,70.31,24.329\r\n"
                  ",4,2024_01_31,07:00,170,70.13,24.266\r\n";
 }
@@ -233,7 +190,7 @@ void TestImportPlan::intoTheLog()
         plan->convertWeights(plan->unitOffer());
         plan->compare(*history, 0);
     }
-    QCOMPARE(entriesOf(*plan), entries);
+    QCOMPARE(entriesOf(*plan, true), entries);
     QCOMPARE(plan->unitOffer(), offer);
     const ImportPlan::Counts counts = plan->counts();
     QCOMPARE(counts.added + counts.inLog + counts.differs + counts.several + counts.second + counts.refused,
@@ -252,7 +209,7 @@ void TestImportPlan::ticks()
                                             "2024-01-30 07:10,59\n2024-01-31 07:10,70.6\n2024-01-31 21:00,71\n");
     QVERIFY(plan);
     plan->compare(*history, 0);
-    QCOMPARE(entriesOf(*plan),
+    QCOMPARE(entriesOf(*plan, true),
              (QStringList{QStringLiteral("L2 2024-01-28 07:10 59.5 170 differs 移動平均から大きく離れています"),
                           "L3 2024-01-29 07:10 70.2 170 differs",
                           QStringLiteral("L4 2024-01-30 07:10 59 170 added 移動平均から大きく離れています"),
