@@ -30,6 +30,9 @@ constexpr qint64 kPoundDenominator = 100000000;
 // How near a weight's share of the trend comes to a pound's when it is
 // a number of pounds: 3 % either way.
 constexpr double kUnitShareSlack = 0.03;
+// A trend says something of a day only this near one of the log's records:
+// a scale's export of years before the log began is not held against it.
+constexpr qint64 kNearTrendDays = 90;
 
 int secondOr(const ImportRow& row)
 {
@@ -439,6 +442,14 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
     // The weights are held against the trend of the log as it is (TrendCheck,
     // as for a correction), one lookup a day.
     const WeightTrend trend = log.rowCount() > 0 ? WeightTrend(HistoryPoints(log)) : WeightTrend();
+    const auto nearTrend = [&trend](QDate day) -> std::optional<double> {
+        const QList<WeightTrend::Day>& days = trend.days();
+        const auto at = std::lower_bound(days.cbegin(), days.cend(), day,
+                                         [](const WeightTrend::Day& d, QDate date) { return d.date < date; });
+        const bool nearAfter = at != days.cend() && at->date.toJulianDay() - day.toJulianDay() <= kNearTrendDays;
+        const bool nearBefore = at != days.cbegin() && day.toJulianDay() - std::prev(at)->date.toJulianDay() <= kNearTrendDays;
+        return nearAfter || nearBefore ? TrendCheck::trendAround(trend, day) : std::nullopt;
+    };
     // The days of the span the log has records of: only another reading of
     // such a day can be one of them.
     std::vector<bool> inLog(firsts.isEmpty() ? 0 : size_t(m_lastDay - m_firstDay + 1), false);
@@ -490,7 +501,7 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
             row.status = quint8(Status::Refused);
             row.reason = quint8(Reason::BmiOutOfRange);
         }
-        if (const std::optional<double> around = TrendCheck::trendAround(trend, records[k].day);
+        if (const std::optional<double> around = nearTrend(records[k].day);
             around && *around > 0 && row.status != quint8(Status::Refused)) {
             const double kg = double(row.weight) / 100;
             candidate.far = TrendCheck::isFar(kg, *around)

@@ -153,6 +153,14 @@ void TestImportPlan::intoTheLog_data()
                        QStringLiteral("L3 2024-01-30 --:-- 500 170 added 移動平均から大きく離れています")}
         << k28;
 
+    // Far from the trend only near the log's records: a scale's export from
+    // before the log began is the person's own past.
+    QTest::newRow("a weighing long before the log began")
+        << k28 << QByteArray("Date,Weight (kg)\n2023-06-01,59\n2023-11-01,59\n") << "" << Offer::None
+        << QStringList{"L2 2023-06-01 --:-- 59 170 added ticked",
+                       QStringLiteral("L3 2023-11-01 --:-- 59 170 added 移動平均から大きく離れています")}
+        << QByteArray(",1,2023_06_01,07:00,170,59,20.415\r\n,2,2024_01_28,07:00,170,70.5,24.394\r\n");
+
     // Pounds in a plain Weight column beside a log in kilograms: far from
     // the trend, so not taken as they are; read as pounds they are.
     const QByteArray pounds("Date,Weight\n2024-01-29,154.8\n2024-01-30,155.0\n2024-01-31,154.6\n");
