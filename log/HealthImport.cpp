@@ -73,7 +73,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
         row.year = date->year;
         row.first = date->first;
         row.second = date->second;
-        row.minutes = date->minutes;
+        row.secondOfDay = date->secondOfDay;
         row.day = date->day;
         const auto factor = TableColumns::weightUnitNamed(unit);
         if (!factor) {
@@ -85,7 +85,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
             plan.addRefused(row, value.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, QString::fromLatin1(value));
             continue;
         }
-        plan.addWeighed(row, *kg);
+        plan.addWeighed(row, *kg, value, *factor);
     }
     if (reader.hasError())
         throw ImportError::xmlBroken(file, reader.lineNumber());

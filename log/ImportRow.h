@@ -17,11 +17,16 @@ struct ImportRow {
     qint16 year = 0;
     quint8 first = 0;   // the month; the first number while the order is open
     quint8 second = 0;  // the day; the second number while the order is open
-    qint16 minutes = -1; // time of day; -1 when the row gives none
     quint8 readReason = 0; // ImportPlan::Reason the reader refused it for, 0 for none
-    bool orderOpen = false;
-    // Filled by ImportPlan.
-    quint8 status = 0;
-    quint8 reason = 0;
+    quint8 reason = 0;     // filled by ImportPlan
+    // The time of day in seconds (0..86399) as the source gives it, seconds
+    // included: the first reading of a day is the earliest by the source's
+    // own clock. -1 when the row gives none. Packed with the flags below, as
+    // a file of a million rows is read through more than once.
+    qint32 secondOfDay : 18 = -1;
+    quint32 orderOpen : 1 = false;
+    // The weight was given in pounds; weight still holds hundredths of a kilogram.
+    quint32 pounds : 1 = false;
+    quint32 status : 3 = 0; // filled by ImportPlan
 };
 static_assert(sizeof(ImportRow) == 24, "a row stays small");

@@ -139,6 +139,20 @@ void TestLogPlacement::put_data()
         << k13 + ",2,2011_10_14,07:00,160,62,24.219\r\n,3,2011_10_15,07:00,172.7,70.22,23.544\r\n"
         << QList{Kind::Replaced, Kind::Inserted} << QList<qsizetype>{2, 1};
 
+    // A day of two records (a hand edit, or two copies put together): a
+    // record that says what either says is the log's already, and one that
+    // says otherwise never takes the place of one of them, even when asked.
+    const QByteArray k15Evening = ",3,2011_10_15,21:30,170,64.5,22.318\r\n";
+    QTest::newRow("two records of a day, the same as the first")
+        << k13 + k15 + k15Evening << QList{record("2011-10-15", "07:02", 6400, 0, true)} << 0.0f
+        << k13 + k15 + k15Evening << QList{Kind::KeptSame} << QList<qsizetype>{-1};
+    QTest::newRow("two records of a day, the same as the last")
+        << k13 + k15 + k15Evening << QList{record("2011-10-15", "21:30", 6450, 17000, true)} << 0.0f
+        << k13 + k15 + k15Evening << QList{Kind::KeptSame} << QList<qsizetype>{-1};
+    QTest::newRow("two records of a day, neither replaced")
+        << k13 + k15 + k15Evening << QList{record("2011-10-15", "06:30", 6300, 0, true)} << 0.0f
+        << k13 + k15 + k15Evening << QList{Kind::KeptSeveral} << QList<qsizetype>{-1};
+
     QTest::newRow("a batch: one a day, the earliest counts; height from the nearest later record")
         << k15
         << QList{record("2011-10-13", "21:00", 6500), record("2011-10-13", "07:00", 6100), record("2011-10-16", "07:00", 5900),
