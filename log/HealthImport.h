@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlTokenBound.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,8 +19,10 @@ class HealthImport
 {
 public:
     // Reads xml, calling progress now and then (which may throw
-    // SourceFile::Cancelled). Throws ImportError::notHealthExport() or
-    // xmlBroken(), naming file.
+    // SourceFile::Cancelled). Throws ImportError::notHealthExport(),
+    // xmlBroken() or xmlTooLarge(), naming file. No piece of the XML above
+    // mostPiece bytes is held (see XmlTokenBound): a record that is read with
+    // a value, unit or date cut so is refused.
     static void read(QIODevice& xml, const std::function<void()>& progress, const QString& file, ImportPlan& plan,
-                     const ImportOptions& options);
+                     const ImportOptions& options, qsizetype mostPiece = XmlTokenBound::kMostPiece);
 };

@@ -11,6 +11,7 @@
 // by its content, never by its name:
 //   - a ZIP file: Apple Health's export.zip (its export.xml, see ZipEntryDevice);
 //   - XML: Apple Health's export.xml (HealthImport);
+//   - JSON: a list of records, a fitness band's export (JsonImport);
 //   - lines that are records of this program: another log (LogImport);
 //   - anything else that is text: a CSV or TSV table with a header (TableImport).
 // The file is read once, as a stream, however large; nothing is written and

@@ -32,3 +32,45 @@ QString DecodeLegacyTextStart(QByteArrayView bytes, qsizetype chars)
         text.truncate(text[chars - 1].isHighSurrogate() ? chars - 1 : chars);
     return text + u'…';
 }
+
+namespace {
+
+// What a message has room for, more than any quotes.
+constexpr qsizetype kMostShownChars = 200;
+
+} // namespace
+
+QString DecodeShownText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp932("windows-31j", QStringConverter::Flag::Stateless);
+    text = cp932.decode(bytes);
+    if (!cp932.hasError())
+        return text;
+    text.clear();
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (text.size() >= kMostShownChars) {
+            text += u'…';
+            break;
+        }
+        // The longest UTF-8 character that starts here, if one does.
+        qsizetype length = 0;
+        for (qsizetype n = std::min<qsizetype>(4, bytes.size() - at); n > 0 && length == 0; --n) {
+            QStringDecoder one(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            const QString c = one.decode(bytes.sliced(at, n));
+            if (!one.hasError() && c.size() <= 2 && (c.size() == 1 || c[0].isHighSurrogate()))
+                length = n;
+        }
+        if (length > 0) {
+            text += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            text += QStringLiteral("\\x%1").arg(uchar(bytes[at]), 2, 16, QLatin1Char('0'));
+            ++at;
+        }
+    }
+    return text;
+}

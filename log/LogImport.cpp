@@ -30,7 +30,7 @@ void LogImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions&)
             return true;
         const std::optional<LogHistory::Record> record = LogHistory::parseRecord(line);
         if (!record) {
-            plan.addRefused(row, ImportPlan::Reason::NotARecord, DecodeLegacyText(line));
+            plan.addRefused(row, ImportPlan::Reason::NotARecord, DecodeShownText(line));
             return true;
         }
         row.year = qint16(record->day.year());
