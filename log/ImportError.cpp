@@ -5,7 +5,7 @@
 namespace {
 
 // The longest name of another program's making that a message quotes.
-constexpr qsizetype kLongestName = 30;
+constexpr qsizetype kLongestName = 20;
 
 QString sizeText(qint64 bytes)
 {
@@ -27,13 +27,13 @@ ImportError ImportError::binary(const QString& file)
 ImportError ImportError::utf16(const QString& file)
 {
     return {Kind::Utf16, file,
-            QStringLiteral("UTF-16 で書かれたファイルは読み取れません。UTF-8 か Shift_JIS で保存し直してから取り込んでください。")};
+            QStringLiteral("UTF-16 で書かれたファイルは読み取れません。UTF-8 か Shift_JIS で保存し直してください。")};
 }
 
 ImportError ImportError::utf32(const QString& file)
 {
     return {Kind::Utf32, file,
-            QStringLiteral("UTF-32 で書かれたファイルは読み取れません。UTF-8 か Shift_JIS で保存し直してから取り込んでください。")};
+            QStringLiteral("UTF-32 で書かれたファイルは読み取れません。UTF-8 か Shift_JIS で保存し直してください。")};
 }
 
 ImportError ImportError::missingColumns(const QString& file, bool date, bool weight, const QStringList& found)

@@ -104,7 +104,7 @@ std::optional<QByteArray> textOf(const QJsonValue& value)
     if (value.isDouble()) {
         const double v = value.toDouble();
         // Whole numbers (a timestamp) without an exponent; others as the shortest text that reads back.
-        if (std::abs(v) < 1e18 && v == std::trunc(v))
+        if (std::abs(v) < 9e18 && v == std::trunc(v))
             return QByteArray::number(qint64(v));
         return QByteArray::number(v, 'g', 15);
     }

@@ -28,9 +28,10 @@ XmlTokenBound::XmlTokenBound(QIODevice& source, qsizetype mostPiece)
 
 qint64 XmlTokenBound::sourceLine(qint64 passedLine) const
 {
-    // The lines dropped before the passed line began.
-    const auto after = std::lower_bound(m_dropped.begin(), m_dropped.end(), passedLine,
-                                        [](const std::pair<qint64, qint64>& at, qint64 line) { return at.first < line; });
+    // The lines dropped up to the passed line's end: the reader tells the
+    // line where its token ends, after what was dropped of it.
+    const auto after = std::upper_bound(m_dropped.begin(), m_dropped.end(), passedLine,
+                                        [](qint64 line, const std::pair<qint64, qint64>& at) { return line < at.first; });
     return passedLine + (after == m_dropped.begin() ? 0 : std::prev(after)->second);
 }
 

@@ -14,7 +14,8 @@
 // processing instruction is cut at the bound: an attribute value then ends in
 // "…" (so that nothing cut reads as a date or a number), the others lose their
 // rest. A name, a declaration (DOCTYPE) or a whole tag that is still too
-// large stops the stream, and tooLarge() tells the reader's early end apart.
+// large stops the stream, and tooLarge() tells the reader's early end apart
+// (QXmlStreamReader itself refuses a name above 4096 characters).
 // The lines a cut drops are counted, so that the reader's line numbers can be
 // told as the file's.
 class XmlTokenBound : public QIODevice
