@@ -148,6 +148,8 @@ QString ImportPreviewModel::outcomeText(const ImportPlan::Entry& entry, bool rep
     case Status::InLogDiffers:
         return replacing ? QStringLiteral("置き換え（内容が異なる）")
                          : QStringLiteral("記録のまま（内容が異なる）");
+    case Status::InLogSeveral:
+        return entry.reasonText();
     case Status::SecondReading:
         return QStringLiteral("同じ日の2回目以降（最初の記録を使用）");
     case Status::Refused:

@@ -129,7 +129,8 @@ void RecordsFromElsewhere::importFile(const QString& path)
             return;
         replace = preview.replacesSameDay();
     }
-    const LogHistory::PutResult result = m_window.model()->put(plan->records(replace), mainDialogHeight());
+    plan->tickAllDiffering(replace);
+    const LogHistory::PutResult result = m_window.model()->put(plan->records(), mainDialogHeight());
     const auto newest = std::max_element(result.rows.cbegin(), result.rows.cend());
     if (newest != result.rows.cend() && *newest >= 0)
         m_window.selectLogRow(*newest);

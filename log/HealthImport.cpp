@@ -88,7 +88,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
         row.year = date->year;
         row.first = date->first;
         row.second = date->second;
-        row.minutes = date->minutes;
+        row.secondOfDay = date->secondOfDay;
         row.day = date->day;
         const auto factor = TableColumns::weightUnitNamed(unit);
         if (!factor) {
@@ -100,7 +100,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
             plan.addRefused(row, value.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, detail(valueText));
             continue;
         }
-        plan.addWeighed(row, *kg);
+        plan.addWeighed(row, *kg, value, *factor);
     }
     if (bounded.tooLarge())
         throw ImportError::xmlTooLarge(file, bounded.tooLargeLine());

@@ -2,10 +2,18 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 9999;
+
+// A leap second (23:59:60) stays in its minute.
+int secondsOf(int hour, int minute, int second)
+{
+    return (hour * 60 + minute) * 60 + std::min(second, 59);
+}
 
 // Reads the text from the front, one piece at a time.
 class Scan
@@ -63,13 +71,20 @@ private:
     qsizetype m_at = 0;
 };
 
-// Offset from UTC in seconds; none when no zone is written here.
-bool readZone(Scan& scan, std::optional<int>& offset)
+// What a time says of its zone.
+enum class Zone : quint8 {
+    None,    // nothing written: the clock of the place
+    Offset,  // a numeric offset, +00:00 too: still the clock of the place
+    Utc,     // Z or UTC: turned into UTC by whoever wrote it
+};
+
+// A zone behind a time, if one is written there; false for one that does not read.
+bool readZone(Scan& scan, Zone& zone)
 {
-    offset.reset();
-    if (scan.take('Z') || scan.take('z')) {
-        offset = 0;
-        return true;
+    zone = Zone::None;
+    if (scan.take('Z') || scan.take('z') || scan.takeWord("utc")) {
+        zone = Zone::Utc;
+        scan.blanks();
     }
     const char sign = scan.peek();
     if (sign != '+' && sign != '-')
@@ -84,20 +99,21 @@ bool readZone(Scan& scan, std::optional<int>& offset)
         return false;
     if (hours > 14 || minutes > 59)
         return false;
-    offset = int((sign == '-' ? -1 : 1) * (hours * 3600 + minutes * 60));
+    // UTC+09:00 is as much the place's clock as +09:00.
+    zone = Zone::Offset;
     return true;
 }
 
-// H:MM[:SS[.fff]] [AM|PM]; the minutes of the day.
+// H:MM[:SS[.fff]] [AM|PM]; the seconds of the day.
 std::optional<int> readClock(Scan& scan)
 {
     qint64 hour = 0;
     qint64 minute = 0;
+    qint64 second = 0;
     const int hourDigits = scan.digits(hour, 2);
     if (hourDigits == 0 || !scan.take(':') || scan.digits(minute, 2) != 2)
         return std::nullopt;
     if (scan.take(':')) {
-        qint64 second = 0;
         if (scan.digits(second, 2) != 2 || second > 60)
             return std::nullopt;
         if (scan.take('.') || scan.take(',')) {
@@ -116,7 +132,7 @@ std::optional<int> readClock(Scan& scan)
     }
     if (hour > 23 || minute > 59)
         return std::nullopt;
-    return int(hour * 60 + minute);
+    return secondsOf(int(hour), int(minute), int(second));
 }
 
 } // namespace
@@ -176,7 +192,7 @@ std::optional<ImportDate> readIso(QByteArrayView text)
     const int minute = twoDigits(t + 14);
     if (hour > 23 || minute > 59)
         return std::nullopt;
-    date.minutes = qint16(hour * 60 + minute);
+    date.secondOfDay = secondsOf(hour, minute, n == 19 ? twoDigits(t + 17) : 0);
     return date;
 }
 
@@ -211,9 +227,10 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
         if (leading >= 12) {
             const int hour = number(8, 2);
             const int minute = number(10, 2);
-            if (hour > 23 || minute > 59)
+            const int second = leading == 14 ? number(12, 2) : 0;
+            if (hour > 23 || minute > 59 || second > 60)
                 return std::nullopt;
-            date.minutes = qint16(hour * 60 + minute);
+            date.secondOfDay = secondsOf(hour, minute, second);
         }
     } else if (leading == 4) {
         const char separator = scan.peek();
@@ -249,31 +266,31 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
             return std::nullopt;
     }
 
-    std::optional<int> offset;
-    if (date.minutes < 0 && !scan.atEnd()) {
+    Zone written = Zone::None;
+    if (date.secondOfDay < 0 && !scan.atEnd()) {
         if (!scan.take('T') && !scan.take('t') && scan.blanks() == 0)
             return std::nullopt;
         const std::optional<int> clock = readClock(scan);
         if (!clock)
             return std::nullopt;
-        date.minutes = qint16(*clock);
+        date.secondOfDay = *clock;
     }
     scan.blanks();
-    if (!readZone(scan, offset))
+    if (!readZone(scan, written))
         return std::nullopt;
     scan.blanks();
     if (!scan.atEnd())
         return std::nullopt;
-    if (offset == 0 && date.minutes >= 0 && !date.orderOpen) {
-        const QDateTime utc(QDate(date.year, date.first, date.second), QTime(date.minutes / 60, date.minutes % 60),
-                            QTimeZone::utc());
+    if (written == Zone::Utc && date.secondOfDay >= 0 && !date.orderOpen) {
+        const QDateTime utc(QDate(date.year, date.first, date.second),
+                            QTime::fromMSecsSinceStartOfDay(date.secondOfDay * 1000), QTimeZone::utc());
         const QDateTime local = utc.toTimeZone(zone);
         if (local.date().year() < kFirstYear || local.date().year() > kLastYear)
             return std::nullopt;
         date.year = qint16(local.date().year());
         date.first = quint8(local.date().month());
         date.second = quint8(local.date().day());
-        date.minutes = qint16(local.time().hour() * 60 + local.time().minute());
+        date.secondOfDay = local.time().msecsSinceStartOfDay() / 1000;
         date.day = qint32(local.date().toJulianDay());
     }
     return date;

@@ -10,10 +10,12 @@
 //   2024/01/31, 2024/1/31 07:10, 2024.01.31,
 //   31.01.2024, 31/01/2024, 01/31/2024, 1-31-2024 7:10 PM (day and month in either order),
 //   20240131, 202401310710 (a scale's compact form).
-// The seconds are dropped, as the log keeps minutes. A time with an offset of
-// its own is the record's clock and stays as written; one given in UTC (Z,
-// +00:00) is put on the clock of the zone given, since whoever wrote it has
-// turned the local time into UTC. Years from 1900 to 9999.
+// The seconds are kept: the earliest reading of a day is told by them, though
+// the log keeps minutes. A time with a numeric offset (+0900, +00:00, +0000)
+// is the clock of the place it was taken and stays as written: a phone writes
+// its own local offset, +0000 in London too. Only a time marked as UTC itself
+// (a literal Z or UTC) is put on the clock of the zone given, since whoever
+// wrote it has turned the local time into UTC. Years from 1900 to 9999.
 class ImportDate
 {
 public:
@@ -21,12 +23,12 @@ public:
     quint8 first = 0;  // the month, or the first number where the order is open
     quint8 second = 0; // the day, or the second
     bool orderOpen = false;
-    qint16 minutes = -1; // time of day, -1 for none
+    qint32 secondOfDay = -1; // time of day in seconds, -1 for none
     qint32 day = 0;      // the Julian day, where the order is not open
 
     // The whole text as a date; none when it is not one. Only ASCII is read.
     static std::optional<ImportDate> read(QByteArrayView text, const QTimeZone& zone);
-    // The whole text as a time of day (07:10, 7:10:00, 7:10 pm), in minutes.
+    // The whole text as a time of day (07:10, 7:10:00, 7:10 pm), in seconds.
     static std::optional<int> readTime(QByteArrayView text);
 
     // The Julian day of a date of the calendar, 0 for a day that is none.

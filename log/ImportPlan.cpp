@@ -1,9 +1,15 @@
 #include "ImportPlan.h"
 
+#include "Bmi.h"
+#include "HistoryPoints.h"
 #include "ImportDate.h"
 #include "LogPlacement.h"
+#include "NumberCheck.h"
+#include "TrendCheck.h"
+#include "WeightTrend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -16,9 +22,37 @@ constexpr int kMonths = 12;
 // A text that did not read is shown by its start.
 constexpr qsizetype kLongestDetail = 40;
 
-int minutesOr(const ImportRow& row, int otherwise)
+constexpr int kDefaultSecond = 7 * 3600; // ImportPlan::defaultTime()
+// The international pound in kilograms, as a fraction.
+constexpr qint64 kPoundNumerator = 45359237;
+constexpr qint64 kPoundDenominator = 100000000;
+// How near a weight's share of the trend comes to a pound's when it is
+// a number of pounds: 3 % either way.
+constexpr double kUnitShareSlack = 0.03;
+
+int secondOr(const ImportRow& row)
 {
-    return row.minutes >= 0 ? row.minutes : otherwise;
+    return row.secondOfDay >= 0 ? row.secondOfDay : kDefaultSecond;
+}
+
+// What compare() sets, set back before it compares again.
+bool fromComparing(quint8 reason)
+{
+    return reason == quint8(Reason::NoHeight) || reason == quint8(Reason::BmiOutOfRange);
+}
+
+// The BMI as an Add writes it lies within what a body can have.
+bool bmiWithin(qint64 weight, qint64 height)
+{
+    const float bmi = ComputeBmi(ToSingle(double(weight) / 100), ToSingle(double(height) / 100));
+    return bmi >= ImportPlan::kLeastBmi && bmi <= ImportPlan::kMostBmi;
+}
+
+qint64 roundedRatio(qint64 value, qint64 numerator, qint64 denominator)
+{
+    // Half away from zero, as the readers round.
+    const qint64 product = value * numerator;
+    return (product >= 0 ? product + denominator / 2 : product - denominator / 2) / denominator;
 }
 
 QString withDetail(const QString& reason, const QString& detail)
@@ -61,6 +95,14 @@ QString ImportPlan::Entry::reasonText() const
         return QStringLiteral("行が長すぎます");
     case Reason::NoHeight:
         return QStringLiteral("身長がわからないため、BMI を計算できません");
+    case Reason::HeightOutOfRange:
+        return withDetail(QStringLiteral("身長が 50〜272 cm の範囲外です"), detail);
+    case Reason::BmiOutOfRange:
+        return QStringLiteral("BMI が 5〜200 の範囲外になります");
+    case Reason::SeveralInLog:
+        return QStringLiteral("記録ファイルのこの日には記録が複数あります");
+    case Reason::FarFromTrend:
+        return QStringLiteral("移動平均から大きく離れています");
     }
     return QString();
 }
@@ -109,6 +151,11 @@ void ImportPlan::add(const ImportRow& given)
         else if (row.day > m_todayDay)
             row.readReason = quint8(Reason::DateAfterToday);
     }
+    if (row.readReason == 0 && row.height > 0 && (row.height < kLeastHeight || row.height > kMostBodyHeight)) {
+        // Metres or inches taken for centimetres, or a slip: no body's height.
+        row.readReason = quint8(Reason::HeightOutOfRange);
+        addDetail(m_rowCount - 1, QString::fromLatin1(HundredthsText(row.height)) + QStringLiteral(" cm"));
+    }
     row.reason = row.readReason;
     row.status = quint8(row.reason == 0 ? Status::Added : Status::Refused);
     if (row.reason == 0 && !row.orderOpen) {
@@ -124,18 +171,40 @@ void ImportPlan::reserve(qsizetype rows)
     part.reserve(part.size() + size_t(rows));
 }
 
+void ImportPlan::addDetail(qsizetype index, QString detail)
+{
+    if (m_details.size() < size_t(kMostDetails))
+        m_details.emplace_back(index, std::move(detail));
+    else
+        ++m_detailsLeftOut;
+}
+
+QString ImportPlan::detailOf(qsizetype index) const
+{
+    const auto at = std::lower_bound(m_details.cbegin(), m_details.cend(), index,
+                                     [](const std::pair<qsizetype, QString>& d, qsizetype i) { return d.first < i; });
+    return at != m_details.cend() && at->first == index ? at->second : QString();
+}
+
 void ImportPlan::addRefused(ImportRow row, Reason reason, const QString& detail)
 {
     row.readReason = quint8(reason);
     if (!detail.isEmpty())
-        m_details.insert(m_rowCount, detail.size() > kLongestDetail ? detail.first(kLongestDetail) + u'…' : detail);
+        addDetail(m_rowCount, detail.size() > kLongestDetail ? detail.first(kLongestDetail) + u'…' : detail);
     add(row);
 }
 
-void ImportPlan::addWeighed(ImportRow row, qint64 weight)
+void ImportPlan::addWeighed(ImportRow row, qint64 weight, QByteArrayView text, UnitFactor unit)
 {
     row.weight = qint32(std::clamp<qint64>(weight, -kMostWeight - 1, kMostWeight + 1));
-    const Reason refusal = weightRefusal(weight);
+    Reason refusal = weightRefusal(weight);
+    if (weight == kMostWeight && !text.isEmpty()) {
+        // 500.004 kg is above 500 kg though it rounds to it: read to a
+        // thousandth of a hundredth.
+        const std::optional<qint64> finer = DecimalHundredths(text, {unit.numerator * 1000, unit.decimals});
+        if (finer && *finer > kMostWeight * 1000)
+            refusal = Reason::WeightTooHigh;
+    }
     if (refusal == Reason::None)
         add(row);
     else
@@ -144,14 +213,15 @@ void ImportPlan::addWeighed(ImportRow row, qint64 weight)
 
 void ImportPlan::addHeight(QDate date, qint64 hundredths)
 {
-    if (date.isValid() && hundredths > 0)
+    if (date.isValid() && hundredths >= kLeastHeight && hundredths <= kMostBodyHeight)
         m_heights.append({date.toJulianDay(), hundredths});
 }
 
 void ImportPlan::append(ImportPlan&& part, quint32 firstLine)
 {
-    for (auto at = part.m_details.cbegin(); at != part.m_details.cend(); ++at)
-        m_details.insert(m_rowCount + at.key(), at.value());
+    for (auto& [index, detail] : part.m_details)
+        addDetail(m_rowCount + index, std::move(detail));
+    m_detailsLeftOut += part.m_detailsLeftOut;
     for (size_t p = 0; p < part.m_parts.size(); ++p) {
         if (part.m_parts[p].empty())
             continue;
@@ -300,7 +370,8 @@ qint64 ImportPlan::sourceHeight(const ImportRow& row) const
 
 NewRecord ImportPlan::recordOf(const ImportRow& row, bool replaceSameDay) const
 {
-    const int minutes = minutesOr(row, defaultTime().hour() * 60 + defaultTime().minute());
+    // The log keeps minutes.
+    const int minutes = secondOr(row) / 60;
     return {QDate::fromJulianDay(row.day), QTime(minutes / 60, minutes % 60), row.weight, sourceHeight(row),
             replaceSameDay};
 }
@@ -312,13 +383,12 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
     // One slot a day of the span: files run to millions of rows, of a few
     // thousand days.
     std::vector<qsizetype> best(size_t(m_lastDay - m_firstDay + 1), -1);
-    std::vector<int> bestMinutes(best.size());
-    const int otherwise = defaultTime().hour() * 60 + defaultTime().minute();
+    std::vector<int> bestSecond(best.size());
     Counts counts;
     forEachRow([&](ImportRow& row, qsizetype i) {
         if (compared) {
             // What the last comparison with a log said goes.
-            if (row.reason == quint8(Reason::NoHeight))
+            if (fromComparing(row.reason))
                 row.reason = 0;
             row.status = quint8(row.reason == 0 ? Status::SecondReading : Status::Refused);
         }
@@ -328,11 +398,13 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
         }
         ++counts.second;
         const size_t day = size_t(row.day - m_firstDay);
-        // The morning weight: the earliest of the day, the first written among equals.
-        const int minutes = minutesOr(row, otherwise);
-        if (best[day] < 0 || minutes < bestMinutes[day]) {
+        // The morning weight: the earliest of the day by the source's own
+        // clock, seconds included (a newest-first export lists the later
+        // of two readings in one minute first), the first written among equals.
+        const int second = secondOr(row);
+        if (best[day] < 0 || second < bestSecond[day]) {
             best[day] = i;
-            bestMinutes[day] = minutes;
+            bestSecond[day] = second;
         }
     });
     QList<qsizetype> firsts;
@@ -351,15 +423,33 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
 {
     const QList<qsizetype> firsts = firstOfDays(true);
     m_candidates.clear();
+    m_firsts = firsts;
+    m_tickedCount = 0;
+    m_noHeightRows = 0;
+    m_unitOffer = UnitOffer::None;
+    m_unitExample = -1;
     QList<NewRecord> records;
     records.reserve(firsts.size());
     for (const qsizetype i : firsts)
         records.append(recordOf(rowAt(i), true));
     const LogPlacement placement(log, records, fallbackHeightCm);
+    // The weights are held against the trend of the log as it is (TrendCheck,
+    // as for a correction), one lookup a day.
+    const WeightTrend trend = log.rowCount() > 0 ? WeightTrend(HistoryPoints(log)) : WeightTrend();
+    // The days of the span the log has records of: only another reading of
+    // such a day can be one of them.
+    std::vector<bool> inLog(firsts.isEmpty() ? 0 : size_t(m_lastDay - m_firstDay + 1), false);
+    qsizetype withTrend = 0;
+    qsizetype asPounds = 0;
+    qsizetype asKilograms = 0;
+    qsizetype firstAsPounds = -1;
+    qsizetype firstAsKilograms = -1;
     for (qsizetype k = 0; k < firsts.size(); ++k) {
         ImportRow& row = rowAt(firsts[k]);
         const LogPlacement::Outcome& outcome = placement.outcomes()[k];
-        m_candidates.insert(firsts[k], {qint32(outcome.logRow), qint32(outcome.height)});
+        Candidate candidate{qint32(outcome.logRow), qint32(outcome.height)};
+        candidate.heightDiffers = records[k].height > 0 && outcome.logHeight > 0 && records[k].height != outcome.logHeight;
+        inLog[size_t(row.day - m_firstDay)] = outcome.logRow >= 0;
         switch (outcome.kind) {
         case LogPlacement::Kind::Inserted:
             row.status = quint8(Status::Added);
@@ -374,6 +464,10 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
             row.status = quint8(Status::InLog);
             ++m_counts.inLog;
             break;
+        case LogPlacement::Kind::KeptSeveral:
+            row.status = quint8(Status::InLogSeveral);
+            ++m_counts.several;
+            break;
         case LogPlacement::Kind::SecondOfDay:
             row.status = quint8(Status::SecondReading);
             ++m_counts.second;
@@ -382,23 +476,144 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
             row.status = quint8(Status::Refused);
             row.reason = quint8(Reason::NoHeight);
             ++m_counts.refused;
+            ++m_noHeightRows;
             break;
         }
+        if (outcome.height > 0 && !bmiWithin(row.weight, outcome.height)) {
+            // No body's: a weight or a height in another unit. The missed-day
+            // dialog may write one the user insists on; an import never does.
+            --(row.status == quint8(Status::Added) ? m_counts.added : m_counts.differs);
+            ++m_counts.refused;
+            row.status = quint8(Status::Refused);
+            row.reason = quint8(Reason::BmiOutOfRange);
+        }
+        if (const std::optional<double> around = TrendCheck::trendAround(trend, records[k].day);
+            around && *around > 0 && row.status != quint8(Status::Refused)) {
+            const double kg = double(row.weight) / 100;
+            candidate.far = TrendCheck::isFar(kg, *around)
+                && (row.status == quint8(Status::Added) || row.status == quint8(Status::InLogDiffers));
+            const double share = kg / *around;
+            const double pound = double(kPoundDenominator) / double(kPoundNumerator);
+            ++withTrend;
+            if (!row.pounds && std::fabs(share - pound) <= kUnitShareSlack * pound) {
+                ++asPounds;
+                firstAsPounds = firstAsPounds < 0 ? firsts[k] : firstAsPounds;
+            } else if (row.pounds && std::fabs(share - 1 / pound) <= kUnitShareSlack / pound) {
+                ++asKilograms;
+                firstAsKilograms = firstAsKilograms < 0 ? firsts[k] : firstAsKilograms;
+            }
+        }
+        candidate.ticked = row.status == quint8(Status::Added) && !candidate.far;
+        m_tickedCount += candidate.ticked ? 1 : 0;
+        m_candidates.insert(firsts[k], candidate);
+    }
+    if (asPounds * 2 > withTrend) {
+        m_unitOffer = UnitOffer::ReadAsPounds;
+        m_unitExample = firstAsPounds;
+    } else if (asKilograms * 2 > withTrend) {
+        m_unitOffer = UnitOffer::ReadAsKilograms;
+        m_unitExample = firstAsKilograms;
+    }
+
+    // Another reading of a day that says what one of the log's records of
+    // that day says is in the log as much as the first: a copy of the log
+    // merged back shows no change.
+    if (std::find(inLog.cbegin(), inLog.cend(), true) == inLog.cend())
+        return;
+    forEachRow([&](ImportRow& row, qsizetype i) {
+        if (row.status != quint8(Status::SecondReading) || !inLog[size_t(row.day - m_firstDay)])
+            return;
+        const qsizetype same = placement.sameInLog(recordOf(row, false));
+        if (same < 0)
+            return;
+        row.status = quint8(Status::InLog);
+        --m_counts.second;
+        ++m_counts.inLog;
+        m_candidates.insert(i, {qint32(same), 0});
+    });
+}
+
+void ImportPlan::setTicked(qsizetype index, bool ticked)
+{
+    const Status status = Status(rowAt(index).status);
+    if (status != Status::Added && status != Status::InLogDiffers)
+        throw std::invalid_argument("only a row that can be written takes a tick");
+    const auto at = m_candidates.find(index);
+    if (at == m_candidates.end() || at->ticked == ticked)
+        return;
+    at->ticked = ticked;
+    m_tickedCount += ticked ? 1 : -1;
+}
+
+void ImportPlan::tickAllDiffering(bool ticked)
+{
+    for (const qsizetype i : std::as_const(m_firsts)) {
+        Candidate& candidate = m_candidates[i];
+        if (rowAt(i).status != quint8(Status::InLogDiffers) || candidate.far || candidate.ticked == ticked)
+            continue;
+        candidate.ticked = ticked;
+        m_tickedCount += ticked ? 1 : -1;
     }
 }
 
-QList<NewRecord> ImportPlan::records(bool replaceSameDay)
+std::pair<qint64, qint64> ImportPlan::unitExample() const
 {
-    // The first reading of each day; the log's rule keeps out what it already has.
+    if (m_unitExample < 0)
+        return {0, 0};
+    const qint64 weight = rowAt(m_unitExample).weight;
+    return {weight, convertedWeight(weight, m_unitOffer)};
+}
+
+qint64 ImportPlan::convertedWeight(qint64 hundredths, UnitOffer offer)
+{
+    switch (offer) {
+    case UnitOffer::ReadAsPounds:
+        return roundedRatio(hundredths, kPoundNumerator, kPoundDenominator);
+    case UnitOffer::ReadAsKilograms:
+        return roundedRatio(hundredths, kPoundDenominator, kPoundNumerator);
+    case UnitOffer::None:
+        break;
+    }
+    return hundredths;
+}
+
+void ImportPlan::convertWeights(UnitOffer offer)
+{
+    if (offer == UnitOffer::None)
+        return;
+    const bool toPounds = offer == UnitOffer::ReadAsPounds;
+    forEachRow([&](ImportRow& row, qsizetype) {
+        if (row.readReason != 0 || row.pounds == toPounds)
+            return;
+        const qint64 weight = convertedWeight(row.weight, offer);
+        row.weight = qint32(std::min(weight, kMostWeight + 1));
+        row.pounds = toPounds;
+        if (weightRefusal(weight) != Reason::None) {
+            row.readReason = quint8(weightRefusal(weight));
+            row.reason = row.readReason;
+            row.status = quint8(Status::Refused);
+        }
+    });
+    m_unitOffer = UnitOffer::None;
+    m_unitExample = -1;
+}
+
+QList<NewRecord> ImportPlan::records() const
+{
+    // The ticked rows by day; the log's rule keeps out what it has meanwhile.
     QList<NewRecord> records;
-    for (const qsizetype i : firstOfDays(false))
-        records.append(recordOf(rowAt(i), replaceSameDay));
+    for (const qsizetype i : m_firsts) {
+        if (m_candidates.value(i).ticked) {
+            const ImportRow& row = rowAt(i);
+            records.append(recordOf(row, row.status == quint8(Status::InLogDiffers)));
+        }
+    }
     return records;
 }
 
-LogHistory::PutResult ImportPlan::apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm)
+LogHistory::PutResult ImportPlan::apply(LogHistory& log, float fallbackHeightCm) const
 {
-    return log.put(records(replaceSameDay), fallbackHeightCm);
+    return log.put(records(), fallbackHeightCm);
 }
 
 ImportPlan::Entry ImportPlan::entry(qsizetype index) const
@@ -408,16 +623,24 @@ ImportPlan::Entry ImportPlan::entry(qsizetype index) const
     Entry e;
     e.line = row.line + m_partLine[part];
     e.date = row.day != 0 ? QDate::fromJulianDay(row.day) : QDate();
-    e.timeGiven = row.minutes >= 0;
-    const int minutes = minutesOr(row, defaultTime().hour() * 60 + defaultTime().minute());
+    e.timeGiven = row.secondOfDay >= 0;
+    const int minutes = secondOr(row) / 60;
     e.time = QTime(minutes / 60, minutes % 60);
+    e.pounds = row.pounds;
     e.weight = row.weight;
     const Candidate candidate = m_candidates.value(index);
     e.height = candidate.recordHeight > 0 ? candidate.recordHeight : row.height;
     e.status = Status(row.status);
     e.reason = Reason(row.reason);
-    e.detail = m_details.value(index);
+    e.detail = row.status == quint8(Status::Refused) ? detailOf(index) : QString();
     e.logRow = candidate.logRow;
+    e.farFromTrend = candidate.far;
+    e.ticked = candidate.ticked;
+    e.heightDiffers = candidate.heightDiffers;
+    if (e.status == Status::InLogSeveral)
+        e.reason = Reason::SeveralInLog;
+    else if (e.farFromTrend)
+        e.reason = Reason::FarFromTrend;
     return e;
 }
 

@@ -13,15 +13,20 @@ struct ImportRow {
     quint32 line = 0;   // 1 for the first line of the file (of its part, see ImportPlan)
     qint32 day = 0;     // the Julian day, once the order is known; 0 for none
     qint32 weight = 0;  // hundredths of a kilogram
+    // The time of day in seconds (0..86399) as the source gives it, seconds
+    // included: the first reading of a day is the earliest by the source's
+    // own clock. -1 when the row gives none.
+    qint32 secondOfDay = -1;
     quint16 height = 0; // hundredths of a centimetre the row gives, 0 for none
     qint16 year = 0;
     quint8 first = 0;   // the month; the first number while the order is open
     quint8 second = 0;  // the day; the second number while the order is open
-    qint16 minutes = -1; // time of day; -1 when the row gives none
     quint8 readReason = 0; // ImportPlan::Reason the reader refused it for, 0 for none
     bool orderOpen = false;
+    // The weight was given in pounds; weight still holds hundredths of a kilogram.
+    bool pounds = false;
     // Filled by ImportPlan.
     quint8 status = 0;
     quint8 reason = 0;
 };
-static_assert(sizeof(ImportRow) == 24, "a row stays small");
+static_assert(sizeof(ImportRow) <= 28, "a row stays small");

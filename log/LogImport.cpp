@@ -37,11 +37,11 @@ void LogImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions&)
         row.first = quint8(record->day.month());
         row.second = quint8(record->day.day());
         row.day = qint32(record->day.toJulianDay());
-        row.minutes = qint16(record->at.hour() * 60 + record->at.minute());
+        row.secondOfDay = record->at.msecsSinceStartOfDay() / 1000;
         // A height beyond any body's is taken as none, and the log's rule gives one.
         const qint64 height = record->heightHundredths();
         row.height = quint16(height <= ImportRow::kMostHeight ? height : 0);
-        plan.addWeighed(row, record->weightHundredths());
+        plan.addWeighed(row, record->weightHundredths(), record->weight);
         return true;
     });
 }

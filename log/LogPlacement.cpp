@@ -109,7 +109,8 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     const Entry* const entry = m_entries.constData();
     // The records of the log by date and time (file order among equals): for
     // the day's record, the last of the day, and the nearest heights.
-    std::vector<qsizetype> byKey(static_cast<size_t>(entries));
+    m_byKey.resize(static_cast<size_t>(entries));
+    std::vector<qsizetype>& byKey = m_byKey;
     std::iota(byKey.begin(), byKey.end(), 0);
     std::stable_sort(byKey.begin(), byKey.end(), [entry](qsizetype a, qsizetype b) { return entry[a].key < entry[b].key; });
     std::vector<qsizetype> withHeight;
@@ -156,24 +157,33 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
         while (heightAt < withHeight.size() && entry[withHeight[heightAt]].key <= key)
             ++heightAt;
         // The nearest earlier record's height, then the nearest later one's, then the fallback.
-        const qint64 fromLog = heightAt > 0 ? entry[withHeight[heightAt - 1]].height
-            : heightAt < withHeight.size()  ? entry[withHeight[heightAt]].height
-                                            : fallbackHeight;
+        const qint64 logHeight = heightAt > 0 ? entry[withHeight[heightAt - 1]].height
+            : heightAt < withHeight.size()    ? entry[withHeight[heightAt]].height
+                                              : 0;
+        const qint64 fromLog = logHeight > 0 ? logHeight : fallbackHeight;
+        outcome.logHeight = logHeight;
         if (dayAt < byKey.size() && dayOf(byKey[dayAt]) == day) {
-            // The day's record is the last of the day in file order.
+            // The day's records: one that says the same, else the last in file order.
+            size_t end = dayAt;
             qsizetype last = byKey[dayAt];
-            for (size_t k = dayAt + 1; k < byKey.size() && dayOf(byKey[k]) == day; ++k)
-                last = std::max(last, byKey[k]);
-            const Entry& same = entry[last];
-            outcome.logRow = same.row;
-            const bool differs = key != same.key || record.weight != same.weight
-                || (record.height > 0 && record.height != same.height);
-            if (!differs) {
+            qsizetype same = -1;
+            for (; end < byKey.size() && dayOf(byKey[end]) == day; ++end) {
+                last = std::max(last, byKey[end]);
+                if (same < 0 && says(entry[byKey[end]], record, key))
+                    same = byKey[end];
+            }
+            const Entry& dayRecord = entry[same >= 0 ? same : last];
+            outcome.logRow = dayRecord.row;
+            if (dayRecord.height > 0)
+                outcome.logHeight = dayRecord.height;
+            if (same >= 0) {
                 outcome.kind = Kind::KeptSame;
+            } else if (end - dayAt > 1) {
+                outcome.kind = Kind::KeptSeveral;
             } else if (!record.replacesSameDay) {
                 outcome.kind = Kind::KeptDiffers;
             } else {
-                outcome.height = record.height > 0 ? record.height : same.height > 0 ? same.height : fromLog;
+                outcome.height = record.height > 0 ? record.height : dayRecord.height > 0 ? dayRecord.height : fromLog;
                 outcome.kind = outcome.height > 0 ? Kind::Replaced : Kind::NoHeight;
             }
             continue;
@@ -189,6 +199,24 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
         lastBefore = std::max(lastBefore, qsizetype(placeAt));
         m_placed.append({index, lastBefore});
     }
+}
+
+bool LogPlacement::says(const Entry& entry, const NewRecord& record, qint64 key)
+{
+    return entry.key == key && entry.weight == record.weight && (record.height <= 0 || record.height == entry.height);
+}
+
+qsizetype LogPlacement::sameInLog(const NewRecord& record) const
+{
+    const qint64 key = keyOf(record.day, record.time);
+    const Entry* const entry = m_entries.constData();
+    auto at = std::lower_bound(m_byKey.cbegin(), m_byKey.cend(), key,
+                               [entry](qsizetype e, qint64 k) { return entry[e].key < k; });
+    for (; at != m_byKey.cend() && entry[*at].key == key; ++at) {
+        if (says(entry[*at], record, key))
+            return entry[*at].row;
+    }
+    return -1;
 }
 
 bool LogPlacement::changesLog() const

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <vector>
+
 class LogHistory;
 
 // Where records from elsewhere go in the log, and what the log then holds.
@@ -21,13 +23,18 @@ class LogHistory;
 //   before it plus 1, the first record of the log 1; the number never passes
 //   2147483647, as with an Add. Only the number field of such a line changes;
 //   every other byte of every line stays, whatever its encoding.
-// - One record a day: a new record for a day that has a record in the log is
-//   not added. Where it replaces that day's record (replacesSameDay), it
-//   takes that line, which keeps its number and its line end. When the log
-//   holds several records of the day, the last of them in file order is the
-//   day's record, the one an Add on that day would have replaced. Of several
-//   new records of one day, the earliest (the first given among equals)
-//   counts and the others are left out.
+// - One record a day. A new record for a day that has records in the log is
+//   never added beside them. It is the same as the log's when it equals any
+//   one of that day's records (time to the minute, weight, and the height it
+//   gives), whichever the log lists first or last. A day the log holds
+//   several records of (edited by hand, written by earlier versions, or two
+//   copies put together) is never replaced: which of them would give way
+//   cannot be told, and replacing one could leave two equal lines or put
+//   06:30 behind 07:00. Only a day with one record is replaced when asked
+//   (replacesSameDay): the new record takes that line, which keeps its
+//   number and its line end, so that the day keeps its one record and its
+//   place among the others. Of several new records of one day, the earliest
+//   (the first given among equals) counts and the others are left out.
 // - The weight is written with at most two decimals and no trailing zeros,
 //   the height the same way, and the BMI is worked out and written as an Add
 //   does, from those two texts. The height is the source's; failing that,
@@ -54,12 +61,19 @@ public:
         KeptDiffers, // its day's record says otherwise and stays, as not asked to give way
         SecondOfDay, // an earlier record of the same day among those given counts instead
         NoHeight,    // no height from the source, the log or the fallback: not written
+        KeptSeveral, // the log has several records of its day, none the same: they all stay
     };
 
     struct Outcome {
         Kind kind = Kind::Inserted;
-        qsizetype logRow = -1; // the day's record in the log (Replaced, KeptSame, KeptDiffers)
+        // The day's record in the log (Replaced, KeptSame, KeptDiffers,
+        // KeptSeveral): for KeptSame the one it equals, otherwise the last of
+        // the day in file order.
+        qsizetype logRow = -1;
         qint64 height = 0;     // hundredths of a cm the record is written with (Inserted, Replaced)
+        // The height the log gives on that day by the rule above, without the
+        // fallback; 0 when it gives none.
+        qint64 logHeight = 0;
     };
 
     // Decides, without writing, what putting records into log does.
@@ -71,6 +85,9 @@ public:
     const QList<Outcome>& outcomes() const { return m_outcomes; }
     // Whether anything is inserted or replaced.
     bool changesLog() const;
+    // The row of a record of the log that says the same as record (its day
+    // and minute, weight, and the height it gives), -1 for none.
+    qsizetype sameInLog(const NewRecord& record) const;
 
     struct Result {
         QByteArray bytes;
@@ -96,9 +113,13 @@ private:
         qsizetype before = 0; // the entry it goes in front of; the number of entries for the end
     };
 
+    static bool says(const Entry& entry, const NewRecord& record, qint64 key);
+
     const LogHistory& m_log;
     QList<NewRecord> m_records;
     QList<Outcome> m_outcomes;
     QList<Entry> m_entries;
+    // The entries by date and time, file order among equals.
+    std::vector<qsizetype> m_byKey;
     QList<Placed> m_placed; // the inserted records, in the order they are written
 };

@@ -439,14 +439,14 @@ void LineReader::row(quint32 line, int count, bool ascii)
     row.first = read->first;
     row.second = read->second;
     row.orderOpen = read->orderOpen;
-    row.minutes = read->minutes;
+    row.secondOfDay = read->secondOfDay;
     row.day = read->day;
-    if (const QByteArrayView timeCell = cell(count, m_columns.time); row.minutes < 0 && !timeCell.isEmpty()) {
+    if (const QByteArrayView timeCell = cell(count, m_columns.time); row.secondOfDay < 0 && !timeCell.isEmpty()) {
         const std::optional<QByteArrayView> time = asciiCell(timeCell, made, ascii);
-        const std::optional<int> minutes = time ? ImportDate::readTime(*time) : std::nullopt;
-        if (!minutes)
+        const std::optional<int> seconds = time ? ImportDate::readTime(*time) : std::nullopt;
+        if (!seconds)
             return refuse(row, Reason::TimeUnreadable, timeCell);
-        row.minutes = qint16(*minutes);
+        row.secondOfDay = *seconds;
     }
 
     const QByteArrayView weightCell = cell(count, m_columns.weight);
@@ -481,7 +481,7 @@ void LineReader::row(quint32 line, int count, bool ascii)
             return refuse(row, Reason::HeightUnreadable, heightCell);
         row.height = quint16(*cm);
     }
-    m_plan.addWeighed(row, *kg);
+    m_plan.addWeighed(row, *kg, weight.number, *unit);
 }
 
 // The header row: its separator, and the columns it names.

@@ -43,6 +43,8 @@ const char* statusName(Status status)
         return "in log";
     case Status::InLogDiffers:
         return "differs";
+    case Status::InLogSeveral:
+        return "several";
     case Status::SecondReading:
         return "second";
     case Status::Refused:
@@ -457,8 +459,10 @@ void TestImport::againstTheLog()
         QCOMPARE(counts.second, 1);
         QCOMPARE(counts.inLog + counts.refused, 0);
 
-        const LogHistory::PutResult result = plan->apply(*history, replace, 0);
-        QCOMPARE(result.rows, (QList<qsizetype>{1, replace ? 2 : -1, 3}));
+        plan->tickAllDiffering(replace);
+        const LogHistory::PutResult result = plan->apply(*history, 0);
+        // The ticked rows are the records given.
+        QCOMPARE(result.rows, replace ? (QList<qsizetype>{1, 2, 3}) : (QList<qsizetype>{1, 3}));
         const QByteArray day30 = replace ? ",3,2024_01_30,07:12,170,70.25,24.308\r\n" : ",3,2024_01_30,07:20,170,70.3,24.325\r\n";
         QCOMPARE(readBytes(m_dir->logPath()), ",1,2024_01_28,07:00,170,70.5,24.394\r\n,2,2024_01_29,07:31,170,70.4,24.360\r\n"
                                                   + day30 + ",4,2024_01_31,06:58,170,70,24.221\r\n");
@@ -485,7 +489,8 @@ void TestImport::conflictCopy()
     QCOMPARE(entriesOf(*plan), (QStringList{"L1 2024-01-28 07:00 70.5 170 in log", "L2 2024-01-29 07:40 70.6 170 differs",
                                             QStringLiteral("L3 refused 記録の形ではありません（メモ）"),
                                             "L4 2024-01-30 07:10 70.2 170 added"}));
-    plan->apply(*history, true, 0);
+    plan->tickAllDiffering(true);
+    plan->apply(*history, 0);
     QCOMPARE(readBytes(m_dir->logPath()), ",1,2024_01_28,07:00,170,70.5,24.394\r\n,2,2024_01_29,07:40,170,70.6,24.429\r\n"
                                               ",3,2024_01_30,07:10,170,70.2,24.291\r\n");
 }
