@@ -129,7 +129,7 @@ void setDate(ImportRow& row, const ImportDate& date)
     row.first = date.first;
     row.second = date.second;
     row.orderOpen = date.orderOpen;
-    row.minutes = date.minutes;
+    row.secondOfDay = date.secondOfDay;
     row.day = date.day;
 }
 
@@ -154,7 +154,7 @@ std::optional<ImportDate> fromEpoch(QByteArrayView digits, const QTimeZone& zone
     date.year = qint16(day.year());
     date.first = quint8(day.month());
     date.second = quint8(day.day());
-    date.minutes = qint16(at.time().hour() * 60 + at.time().minute());
+    date.secondOfDay = at.time().msecsSinceStartOfDay() / 1000;
     date.day = qint32(day.toJulianDay());
     return date;
 }
@@ -243,14 +243,14 @@ std::optional<ImportDate> Reader::dateOf(const QByteArray& value, const QJsonVal
     std::optional<ImportDate> date = ImportDate::read(value, m_options.zone);
     if (!date)
         date = allDigits(value) ? fromEpoch(value, m_options.zone) : fitbitDate(value);
-    if (!date || date->minutes >= 0)
+    if (!date || date->secondOfDay >= 0)
         return date;
     if (const std::optional<QByteArray> clock = textOf(time); clock && !clock->isEmpty()) {
         // With the date, so that a time in UTC moves the day as it should.
         if (const std::optional<ImportDate> both = ImportDate::read(value + ' ' + *clock, m_options.zone))
             return both;
-        if (const std::optional<int> minutes = ImportDate::readTime(*clock))
-            date->minutes = qint16(*minutes);
+        if (const std::optional<int> seconds = ImportDate::readTime(*clock))
+            date->secondOfDay = *seconds;
     }
     return date;
 }
@@ -275,7 +275,7 @@ void Reader::readGoogleFit(const QJsonObject& object, ImportRow& row)
         m_plan.addRefused(row, value.isUndefined() ? Reason::NoWeight : Reason::WeightUnreadable, shown(value));
         return;
     }
-    m_plan.addWeighed(row, *kg);
+    m_plan.addWeighed(row, *kg, *weight);
 }
 
 void Reader::read(const QJsonObject& object, quint32 line)
@@ -329,13 +329,14 @@ void Reader::read(const QJsonObject& object, quint32 line)
         row.height = quint16(*cm <= ImportRow::kMostHeight ? *cm : 0);
     }
     const std::optional<QByteArray> text = textOf(weight);
-    const std::optional<qint64> kg = text ? DecimalHundredths(text->trimmed(), unit) : std::nullopt;
+    const QByteArray number = text ? text->trimmed() : QByteArray();
+    const std::optional<qint64> kg = text ? DecimalHundredths(number, unit) : std::nullopt;
     if (!kg) {
-        m_plan.addRefused(row, text && text->trimmed().isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable,
-                          shown(weight));
+        m_plan.addRefused(row, text && number.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, shown(weight));
         return;
     }
-    m_plan.addWeighed(row, *kg);
+    row.pounds = unit.numerator == kPoundInKg.numerator && unit.decimals == kPoundInKg.decimals;
+    m_plan.addWeighed(row, *kg, number, unit);
 }
 
 // The line in text at offset, from 1.

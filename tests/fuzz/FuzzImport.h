@@ -111,7 +111,8 @@ inline void checkPlan(ImportPlan& plan)
         }
         check(plan.firstDate() <= e.date && e.date <= plan.lastDate(), "the span holds every day read");
     }
-    check(plan.records(false).size() == counts.added, "what is written is the rows added");
+    check(plan.records().size() == plan.tickedCount(), "what is written is the rows ticked");
+    check(plan.tickedCount() <= counts.added, "only rows added are ticked against an empty log");
 }
 
 } // namespace FuzzImport

@@ -87,6 +87,9 @@ private slots:
     void bytesShownInReasons_data();
     void bytesShownInReasons();
 
+    void secondsKept_data();
+    void secondsKept();
+
     void tokensCut_data();
     void tokensCut();
     void hugePiecesOfExport_data();
@@ -303,6 +306,10 @@ void TestFormatImport::bytesShownInReasons_data()
         << QByteArray("date,weight\n2024-01-31,\xe4\xbd\x93\xe9\x87\x8d\x80\n") << QStringLiteral("L2 refused 体重が読めません（体重\\x80）");
     QTest::newRow("CP932 stays CP932") << QByteArray("date,weight\n2024-01-31,\x82\xa0\n")
                                        << QStringLiteral("L2 refused 体重が読めません（あ）");
+    // The log's own reader takes any year; nothing weighed then is taken from a file.
+    QTest::newRow("a record of a log before 1900")
+        << QByteArray(",1,2024_01_30,07:00,170,70.2,24.291\r\n,2,0224_01_30,07:00,170,70.2,24.291\r\n")
+        << QStringLiteral("L2 refused 日付が読めません（0224_01_30）");
     QTest::newRow("a line of a log that is no record")
         << QByteArray(",1,2024_01_30,07:00,170,70.2,24.291\r\nnote \xfe\xff\r\n") << QStringLiteral("L2 refused 記録の形ではありません（note \\xfe\\xff）");
 }
@@ -313,6 +320,35 @@ void TestFormatImport::bytesShownInReasons()
     QFETCH(QString, entry);
     const ImportPlan plan = planOf(bytes);
     QVERIFY(entriesOf(plan).contains(entry));
+}
+
+void TestFormatImport::secondsKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Two readings of a day in one minute, the earlier by its seconds second in
+    // the file: it is the day's first reading, as the seconds tell.
+    QTest::newRow("Apple Health's startDate")
+        << healthExport(bodyMass("2024-01-31 07:10:35 +0900", "70.4") + bodyMass("2024-01-31 07:10:20 +0900", "70.2"));
+    QTest::newRow("Fitbit's time") << QByteArray(R"([{"date": "01/31/24", "time": "07:10:35", "weight": 70.4},)"
+                                                 R"({"date": "01/31/24", "time": "07:10:20", "weight": 70.2}])");
+    QTest::newRow("Google Fit's nanoseconds")
+        << QByteArray(R"({"Data Points": [{"fitValue": [{"value": {"fpVal": 70.4}}], "dataTypeName": "com.google.weight", )"
+                      R"("startTimeNanos": 1706652635000000000}, {"fitValue": [{"value": {"fpVal": 70.2}}], )"
+                      R"("dataTypeName": "com.google.weight", "startTimeNanos": 1706652620000000000}]})");
+    QTest::newRow("timestamps in milliseconds") << QByteArray(R"([{"timestamp": 1706652635000, "weight": 70.4},)"
+                                                              R"({"timestamp": 1706652620999, "weight": 70.2}])");
+}
+
+void TestFormatImport::secondsKept()
+{
+    QFETCH(QByteArray, bytes);
+    const ImportPlan plan = planOf(bytes);
+    QCOMPARE(plan.rowCount(), 2);
+    QCOMPARE(plan.entry(0).status, ImportPlan::Status::SecondReading);
+    QCOMPARE(plan.entry(1).status, ImportPlan::Status::Added);
+    QCOMPARE(plan.entry(1).weight, 7020);
+    QCOMPARE(plan.entry(1).time, QTime(7, 10));
 }
 
 void TestFormatImport::tokensCut_data()
