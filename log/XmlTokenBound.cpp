@@ -59,12 +59,56 @@ qint64 XmlTokenBound::readData(char* data, qint64 maxSize)
 
 void XmlTokenBound::filter(const char* from, qsizetype size)
 {
-    for (qsizetype i = 0; i < size && !m_tooLarge; ++i)
-        take(from[i]);
+    m_chunk = from;
+    m_spanStart = 0;
+    for (m_at = 0; m_at < size && !m_tooLarge; ++m_at) {
+        if (m_state == State::Value) {
+            // Most of an export is values: their plain bytes are passed, or
+            // dropped, at once, up to the next byte that needs a look.
+            qsizetype end = m_at;
+            if (m_dropping) {
+                while (end < size && from[end] != m_quote && from[end] != '\n')
+                    ++end;
+                m_spanStart = end;
+            } else {
+                const qsizetype limit = m_at + std::min<qsizetype>(size - m_at, std::max<qsizetype>(0, m_most - m_run));
+                while (end < limit && from[end] != m_quote && from[end] != '&' && from[end] != '\n'
+                       && !(m_inEntity && (from[end] == ';' || isBlank(from[end]))))
+                    ++end;
+                m_run += end - m_at;
+                m_passedInTag += end - m_at;
+            }
+            m_at = end;
+            if (m_at == size)
+                break;
+        }
+        take(from[m_at]);
+    }
+    if (!m_tooLarge)
+        flush(size);
+}
+
+void XmlTokenBound::flush(qsizetype to)
+{
+    m_out.append(m_chunk + m_spanStart, to - m_spanStart);
+    m_spanStart = to;
+}
+
+void XmlTokenBound::drop()
+{
+    flush(m_at);
+    m_spanStart = m_at + 1;
+}
+
+void XmlTokenBound::insert(QByteArrayView bytes)
+{
+    flush(m_at);
+    m_out.append(bytes);
 }
 
 void XmlTokenBound::stop()
 {
+    flush(m_at);
     m_tooLarge = true;
 }
 
@@ -85,6 +129,7 @@ void XmlTokenBound::take(char c)
     // or an instruction's content. mark goes where the cut is.
     const auto piece = [&](QByteArrayView mark) {
         if (m_dropping) {
+            drop();
             if (c == '\n')
                 dropLine();
             return;
@@ -92,7 +137,8 @@ void XmlTokenBound::take(char c)
         const bool continuation = (uchar(c) & 0xC0) == 0x80;
         if (m_run >= m_most + kLongestEntity || (m_run >= m_most && !m_inEntity && !continuation)) {
             m_dropping = true;
-            m_out.append(mark);
+            insert(mark);
+            drop();
             if (c == '\n')
                 dropLine();
             return;
@@ -114,9 +160,8 @@ void XmlTokenBound::take(char c)
     // The end of a comment, CDATA or an instruction, whose terminator the cut dropped.
     const auto end = [&](QByteArrayView terminator) {
         if (m_dropping)
-            m_out.append(terminator);
-        else
-            pass(c);
+            insert(terminator.chopped(1));
+        pass(c);
         begin(State::Text);
     };
 

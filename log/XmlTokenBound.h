@@ -56,13 +56,17 @@ private:
 
     // Passes bytes of the source on into m_out.
     void filter(const char* from, qsizetype size);
+    // Looks at the byte at m_at of the chunk: passes it (it stays in the
+    // span that is copied at once), drops it, or inserts before it.
     void take(char c);
     void pass(char c)
     {
-        m_out.append(c);
         ++m_passedInTag;
         m_passedLine += c == '\n' ? 1 : 0;
     }
+    void flush(qsizetype to);
+    void drop();
+    void insert(QByteArrayView bytes);
     void stop();
     void dropLine();
 
@@ -70,6 +74,9 @@ private:
     const qsizetype m_most;
     QByteArray m_in;
     QByteArray m_out;
+    const char* m_chunk = nullptr; // being filtered
+    qsizetype m_at = 0;            // its byte looked at
+    qsizetype m_spanStart = 0;     // where its bytes passed and not yet copied begin
     qsizetype m_outAt = 0;
     State m_state = State::Text;
     char m_quote = 0;
