@@ -12,9 +12,9 @@ struct ImportOptions;
 
 // Apple Health's export.xml, read as a stream however large it is: each
 // HKQuantityTypeIdentifierBodyMass record (kg, lb or g) is a row, on the date
-// and at the time it started, as written with its own UTC offset; each
-// HKQuantityTypeIdentifierHeight record (cm, m, in or ft) gives the height
-// from its day on. Every other record is passed over.
+// and at the time it started (to the second), as written with its own UTC
+// offset; each HKQuantityTypeIdentifierHeight record (cm, m, in or ft) gives
+// the height from its day on. Every other record is passed over.
 class HealthImport
 {
 public:
