@@ -4,14 +4,30 @@
 
 #include <algorithm>
 
-QString DecodeLegacyText(QByteArrayView bytes)
+namespace {
+
+// What a message has room for, more than any quotes.
+constexpr qsizetype kMostShownChars = 200;
+
+// bytes read as UTF-8, else as Windows-31J into text; false when the latter has bytes it does not read either.
+bool decodeLegacy(QByteArrayView bytes, QString& text)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return text;
+        return true;
     QStringDecoder cp932("windows-31j", QStringConverter::Flag::Stateless);
-    return cp932.decode(bytes);
+    text = cp932.decode(bytes);
+    return !cp932.hasError();
+}
+
+} // namespace
+
+QString DecodeLegacyText(QByteArrayView bytes)
+{
+    QString text;
+    decodeLegacy(bytes, text);
+    return text;
 }
 
 QString DecodeLegacyTextStart(QByteArrayView bytes, qsizetype chars)
@@ -33,22 +49,10 @@ QString DecodeLegacyTextStart(QByteArrayView bytes, qsizetype chars)
     return text + u'…';
 }
 
-namespace {
-
-// What a message has room for, more than any quotes.
-constexpr qsizetype kMostShownChars = 200;
-
-} // namespace
-
 QString DecodeShownText(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp932("windows-31j", QStringConverter::Flag::Stateless);
-    text = cp932.decode(bytes);
-    if (!cp932.hasError())
+    QString text;
+    if (decodeLegacy(bytes, text))
         return text;
     text.clear();
     for (qsizetype at = 0; at < bytes.size();) {

@@ -7,9 +7,11 @@
 // weight a record can hold; its counts add up to its rows, and what
 // 「取り込む」 would write is no more than the rows added, one a day.
 
+#include "ImportError.h"
 #include "ImportOptions.h"
 #include "ImportPlan.h"
 #include "LogHistory.h"
+#include "SourceFile.h"
 #include "WeightLogFile.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace FuzzImport {
 
@@ -63,6 +66,24 @@ inline ImportOptions options()
     options.today = kToday;
     options.zone = QTimeZone(9 * 3600);
     return options;
+}
+
+// The plan read(file, plan, options), a reader of a file as a stream, makes
+// of the bytes, finished; none when it refuses them.
+template<class Read>
+std::optional<ImportPlan> planOfFile(ImportPlan::Source source, const uint8_t* data, size_t size, Read read)
+{
+    const QString path = written(data, size);
+    const ImportOptions given = options();
+    ImportPlan plan(source, path, given.today);
+    try {
+        SourceFile file(path, given);
+        read(file, plan, given);
+    } catch (const ImportError&) {
+        return std::nullopt;
+    }
+    plan.finish();
+    return plan;
 }
 
 // An empty log, read once.
