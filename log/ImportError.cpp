@@ -51,6 +51,8 @@ ImportError ImportError::notHealthExport(const QString& file, const QString& roo
 {
     // A name is cut to what the message has room for.
     const QString name = root.size() > kLongestName ? root.first(kLongestName) + u'…' : root;
+    if (name.isEmpty())
+        return {Kind::NotHealthExport, file, QStringLiteral("ヘルスケアの書き出しデータではない XML のファイルです。")};
     return {Kind::NotHealthExport, file,
             QStringLiteral("ヘルスケアの書き出しデータではない XML のファイルです（最初の要素：%1）。").arg(name)};
 }
