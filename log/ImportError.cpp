@@ -104,7 +104,7 @@ ImportError ImportError::zipTooLarge(const QString& file, qint64 inflatedBytes)
 {
     const QString size = sizeText(inflatedBytes);
     return {Kind::ZipTooLarge, file,
-            QStringLiteral("ZIP ファイルの中の export.xml は展開すると %1 になり、ヘルスケアの書き出しとしてありえない大きさのため、読み込みませんでした。")
+            QStringLiteral("ZIP ファイルの中の export.xml は展開すると %1 になり、ヘルスケアの書き出しデータとしては大きすぎるため、読み込みませんでした。")
                 .arg(size)};
 }
 
