@@ -13,3 +13,10 @@ QString DecodeLegacyText(QByteArrayView bytes);
 // line of many megabytes is named as fast as a short one; which encoding it
 // is in is told by those bytes.
 QString DecodeLegacyTextStart(QByteArrayView bytes, qsizetype chars);
+
+// Bytes of another program's file as a message quotes them: as
+// DecodeLegacyText reads them where UTF-8 or Windows-31J reads them all;
+// otherwise the UTF-8 in them as text and every other byte as \xff, so that
+// no byte is dropped or shown as a character it is not (and only the start
+// of such bytes, "…" after it, as no message quotes more).
+QString DecodeShownText(QByteArrayView bytes);

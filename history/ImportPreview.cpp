@@ -116,6 +116,8 @@ QString ImportPreview::sourceText(ImportPlan::Source source)
         return QStringLiteral("ヘルスケアの書き出し、export.zip");
     case ImportPlan::Source::BrelvikLog:
         return QStringLiteral("brelvik の記録ファイル");
+    case ImportPlan::Source::Json:
+        return QStringLiteral("JSON の体重データ");
     }
     return QString();
 }

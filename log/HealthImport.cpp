@@ -5,9 +5,12 @@
 #include "ImportOptions.h"
 #include "ImportPlan.h"
 #include "TableColumns.h"
+#include "XmlTokenBound.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,17 +19,26 @@ using Reason = ImportPlan::Reason;
 // How often progress is told, in tokens of the stream.
 constexpr int kTokensBetweenProgress = 1 << 14;
 
+// A value as the readers of dates and numbers take it; anything not ASCII makes it unreadable.
 QByteArray ascii(QStringView text)
 {
     return text.toLatin1();
 }
 
+// A value that did not read, by as much of its start as the preview shows.
+QString detail(QStringView text)
+{
+    return text.first(std::min<qsizetype>(text.size(), 64)).toString();
+}
+
 } // namespace
 
 void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, const QString& file, ImportPlan& plan,
-                        const ImportOptions& options)
+                        const ImportOptions& options, qsizetype mostPiece)
 {
-    QXmlStreamReader reader(&xml);
+    // A record's note of hundreds of megabytes is not held whole: it is cut, unread.
+    XmlTokenBound bounded(xml, mostPiece);
+    QXmlStreamReader reader(&bounded);
     bool root = false;
     int tokens = 0;
     const QLatin1StringView record("Record");
@@ -42,7 +54,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
             continue;
         if (!root) {
             if (reader.name() != QLatin1StringView("HealthData"))
-                throw ImportError::notHealthExport(file);
+                throw ImportError::notHealthExport(file, reader.name().toString());
             root = true;
             continue;
         }
@@ -53,9 +65,12 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
         const bool isWeight = type == bodyMass;
         if (!isWeight && type != height)
             continue;
-        const QByteArray unit = ascii(attributes.value(QLatin1StringView("unit")));
-        const QByteArray value = ascii(attributes.value(QLatin1StringView("value")));
-        const QByteArray start = ascii(attributes.value(QLatin1StringView("startDate")));
+        const QStringView unitText = attributes.value(QLatin1StringView("unit"));
+        const QStringView valueText = attributes.value(QLatin1StringView("value"));
+        const QStringView startText = attributes.value(QLatin1StringView("startDate"));
+        const QByteArray unit = ascii(unitText);
+        const QByteArray value = ascii(valueText);
+        const QByteArray start = ascii(startText);
         const std::optional<ImportDate> date = ImportDate::read(start, options.zone);
         if (!isWeight) {
             const auto factor = TableColumns::heightUnitNamed(unit);
@@ -65,9 +80,9 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
             continue;
         }
         ImportRow row;
-        row.line = quint32(reader.lineNumber());
+        row.line = quint32(bounded.sourceLine(reader.lineNumber()));
         if (!date || date->orderOpen) {
-            plan.addRefused(row, start.isEmpty() ? Reason::NoDate : Reason::DateUnreadable, QString::fromLatin1(start));
+            plan.addRefused(row, start.isEmpty() ? Reason::NoDate : Reason::DateUnreadable, detail(startText));
             continue;
         }
         row.year = date->year;
@@ -77,18 +92,21 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
         row.day = date->day;
         const auto factor = TableColumns::weightUnitNamed(unit);
         if (!factor) {
-            plan.addRefused(row, Reason::UnitUnknown, QString::fromLatin1(unit));
+            plan.addRefused(row, Reason::UnitUnknown, detail(unitText));
             continue;
         }
         const std::optional<qint64> kg = DecimalHundredths(value, *factor);
         if (!kg) {
-            plan.addRefused(row, value.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, QString::fromLatin1(value));
+            plan.addRefused(row, value.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, detail(valueText));
             continue;
         }
+        row.pounds = factor->numerator == kPoundInKg.numerator && factor->decimals == kPoundInKg.decimals;
         plan.addWeighed(row, *kg, value, *factor);
     }
+    if (bounded.tooLarge())
+        throw ImportError::xmlTooLarge(file, bounded.tooLargeLine());
     if (reader.hasError())
-        throw ImportError::xmlBroken(file, reader.lineNumber());
+        throw ImportError::xmlBroken(file, bounded.sourceLine(reader.lineNumber()));
     if (!root)
-        throw ImportError::notHealthExport(file);
+        throw ImportError::notHealthExport(file, QString());
 }

@@ -48,6 +48,7 @@ public:
         HealthExport,   // Apple Health's export.xml
         HealthZip,      // the export.zip the phone writes
         BrelvikLog,     // another log of this program: a backup, an export or a conflict copy
+        Json,           // a JSON list of records: a fitness band's account export
     };
 
     // What becomes of a row.

@@ -2,6 +2,7 @@
 
 #include "HealthImport.h"
 #include "ImportError.h"
+#include "JsonImport.h"
 #include "LogHistory.h"
 #include "LogImport.h"
 #include "SourceFile.h"
@@ -57,6 +58,9 @@ ImportPlan::Source ImportSource::sourceOf(QByteArrayView head, bool whole, const
 {
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
         return Source::HealthZip;
+    // UTF-32's little-endian mark begins as UTF-16's does.
+    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        throw ImportError::utf32(path);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
         throw ImportError::utf16(path);
     if (head.contains('\0'))
@@ -68,6 +72,8 @@ ImportPlan::Source ImportSource::sourceOf(QByteArrayView head, bool whole, const
         throw ImportError::empty(path);
     if (text.startsWith('<'))
         return Source::HealthExport;
+    if (text.startsWith('[') || text.startsWith('{'))
+        return Source::Json;
     return holdsRecords(text) ? Source::BrelvikLog : Source::Table;
 }
 
@@ -85,6 +91,9 @@ std::optional<ImportPlan> ImportSource::read(const QString& path, const ImportOp
             break;
         case Source::BrelvikLog:
             LogImport::read(file, plan, options);
+            break;
+        case Source::Json:
+            JsonImport::read(file, plan, options);
             break;
         case Source::HealthExport: {
             QFile xml;

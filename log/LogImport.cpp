@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kFirstYear = 1900;
+
 bool isBlank(QByteArrayView line)
 {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
@@ -30,7 +32,13 @@ void LogImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions&)
             return true;
         const std::optional<LogHistory::Record> record = LogHistory::parseRecord(line);
         if (!record) {
-            plan.addRefused(row, ImportPlan::Reason::NotARecord, DecodeLegacyText(line));
+            plan.addRefused(row, ImportPlan::Reason::NotARecord, DecodeShownText(line));
+            return true;
+        }
+        // The log's own reader takes any year; no scale weighed before 1900,
+        // as no other file's reader takes such a date either.
+        if (record->day.year() < kFirstYear) {
+            plan.addRefused(row, ImportPlan::Reason::DateUnreadable, DecodeShownText(record->date));
             return true;
         }
         row.year = qint16(record->day.year());

@@ -329,7 +329,7 @@ private:
     }
     void refuse(ImportRow& row, Reason reason, QByteArrayView text = {})
     {
-        m_plan.addRefused(row, reason, decoded(text));
+        m_plan.addRefused(row, reason, DecodeShownText(text));
     }
 
     ImportPlan& m_plan;

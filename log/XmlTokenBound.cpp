@@ -1,0 +1,285 @@
+#include "XmlTokenBound.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Read from the source at once.
+constexpr qint64 kChunk = 64 << 10;
+// An entity's name or a character reference is short: one that runs on this far past the bound is cut
+// (and the XML then reads as broken); so is a run of bytes that are no UTF-8.
+constexpr qsizetype kLongestEntity = 64;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+XmlTokenBound::XmlTokenBound(QIODevice& source, qsizetype mostPiece)
+    : m_source(source)
+    , m_most(mostPiece)
+{
+    m_in.resize(kChunk);
+    open(QIODevice::ReadOnly);
+}
+
+qint64 XmlTokenBound::sourceLine(qint64 passedLine) const
+{
+    // The lines dropped up to the passed line's end: the reader tells the
+    // line where its token ends, after what was dropped of it.
+    const auto after = std::upper_bound(m_dropped.begin(), m_dropped.end(), passedLine,
+                                        [](qint64 line, const std::pair<qint64, qint64>& at) { return line < at.first; });
+    return passedLine + (after == m_dropped.begin() ? 0 : std::prev(after)->second);
+}
+
+qint64 XmlTokenBound::readData(char* data, qint64 maxSize)
+{
+    while (m_outAt == m_out.size()) {
+        if (m_tooLarge)
+            return -1;
+        if (m_sourceDone)
+            return 0;
+        m_out.clear();
+        m_outAt = 0;
+        const qint64 n = m_source.read(m_in.data(), kChunk);
+        if (n <= 0) {
+            m_sourceDone = true;
+            return n < 0 ? -1 : 0;
+        }
+        filter(m_in.constData(), qsizetype(n));
+    }
+    const qint64 n = std::min<qint64>(maxSize, m_out.size() - m_outAt);
+    std::memcpy(data, m_out.constData() + m_outAt, size_t(n));
+    m_outAt += n;
+    return n;
+}
+
+void XmlTokenBound::filter(const char* from, qsizetype size)
+{
+    m_chunk = from;
+    m_spanStart = 0;
+    for (m_at = 0; m_at < size && !m_tooLarge; ++m_at) {
+        if (m_state == State::Value) {
+            // Most of an export is values: their plain bytes are passed, or
+            // dropped, at once, up to the next byte that needs a look.
+            qsizetype end = m_at;
+            if (m_dropping) {
+                while (end < size && from[end] != m_quote && from[end] != '\n')
+                    ++end;
+                m_spanStart = end;
+            } else {
+                const qsizetype limit = m_at + std::min<qsizetype>(size - m_at, std::max<qsizetype>(0, m_most - m_run));
+                while (end < limit && from[end] != m_quote && from[end] != '&' && from[end] != '\n'
+                       && !(m_inEntity && (from[end] == ';' || isBlank(from[end]))))
+                    ++end;
+                m_run += end - m_at;
+                m_passedInTag += end - m_at;
+            }
+            m_at = end;
+            if (m_at == size)
+                break;
+        }
+        take(from[m_at]);
+    }
+    if (!m_tooLarge)
+        flush(size);
+}
+
+void XmlTokenBound::flush(qsizetype to)
+{
+    m_out.append(m_chunk + m_spanStart, to - m_spanStart);
+    m_spanStart = to;
+}
+
+void XmlTokenBound::drop()
+{
+    flush(m_at);
+    m_spanStart = m_at + 1;
+}
+
+void XmlTokenBound::insert(QByteArrayView bytes)
+{
+    flush(m_at);
+    m_out.append(bytes);
+}
+
+void XmlTokenBound::stop()
+{
+    flush(m_at);
+    m_tooLarge = true;
+}
+
+void XmlTokenBound::dropLine()
+{
+    ++m_droppedLines;
+    if (!m_dropped.empty() && m_dropped.back().first == m_passedLine)
+        m_dropped.back().second = m_droppedLines;
+    else
+        m_dropped.emplace_back(m_passedLine, m_droppedLines);
+}
+
+void XmlTokenBound::take(char c)
+{
+    if (c == '\n')
+        ++m_line;
+    // A byte of a piece that may be cut: text, a value, a comment's, CDATA's
+    // or an instruction's content. mark goes where the cut is.
+    const auto piece = [&](QByteArrayView mark) {
+        if (m_dropping) {
+            drop();
+            if (c == '\n')
+                dropLine();
+            return;
+        }
+        const bool continuation = (uchar(c) & 0xC0) == 0x80;
+        if (m_run >= m_most + kLongestEntity || (m_run >= m_most && !m_inEntity && !continuation)) {
+            m_dropping = true;
+            insert(mark);
+            drop();
+            if (c == '\n')
+                dropLine();
+            return;
+        }
+        if (c == '&')
+            m_inEntity = true;
+        else if (c == ';' || isBlank(c))
+            m_inEntity = false;
+        ++m_run;
+        pass(c);
+    };
+    const auto begin = [&](State state) {
+        m_state = state;
+        m_run = 0;
+        m_dropping = false;
+        m_inEntity = false;
+        m_last[0] = m_last[1] = 0;
+    };
+    // The end of a comment, CDATA or an instruction, whose terminator the cut dropped.
+    const auto end = [&](QByteArrayView terminator) {
+        if (m_dropping)
+            insert(terminator.chopped(1));
+        pass(c);
+        begin(State::Text);
+    };
+
+    switch (m_state) {
+    case State::Text:
+        if (c == '<') {
+            begin(State::Open);
+            m_passedInTag = 0;
+            pass(c);
+        } else {
+            piece("");
+        }
+        return;
+    case State::Open:
+        pass(c);
+        if (c == '!') {
+            m_bang.clear();
+            m_state = State::Bang;
+        } else if (c == '?') {
+            begin(State::Instruction);
+        } else {
+            begin(State::Name);
+            m_run = c == '/' ? 0 : 1;
+        }
+        return;
+    case State::Bang: {
+        m_bang.append(c);
+        pass(c);
+        const QByteArrayView comment("--");
+        const QByteArrayView cdata("[CDATA[");
+        if (m_bang == comment) {
+            begin(State::Comment);
+        } else if (m_bang == cdata) {
+            begin(State::CData);
+        } else if (!comment.startsWith(m_bang) && !cdata.startsWith(m_bang)) {
+            begin(State::Declaration);
+            m_subset = 0;
+            m_quote = 0;
+            if (c == '>')
+                begin(State::Text);
+        }
+        return;
+    }
+    case State::Name:
+    case State::AttributeName:
+        if (isBlank(c) || c == '/' || c == '=') {
+            m_state = State::Tag;
+        } else if (c == '>') {
+            begin(State::Text);
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+            begin(State::Value);
+        } else if (++m_run > m_most) {
+            stop();
+            return;
+        }
+        break;
+    case State::Tag:
+        if (c == '>') {
+            begin(State::Text);
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+            begin(State::Value);
+        } else if (!isBlank(c) && c != '/' && c != '=') {
+            begin(State::AttributeName);
+            m_run = 1;
+        }
+        break;
+    case State::Value:
+        if (c == m_quote) {
+            begin(State::Tag);
+            break;
+        }
+        piece("\xE2\x80\xA6"); // …
+        if (m_passedInTag > kPiecesInTag * m_most)
+            stop();
+        return;
+    case State::Comment:
+    case State::CData:
+    case State::Instruction: {
+        const bool ends = c == '>'
+            && (m_state == State::Comment       ? m_last[0] == '-' && m_last[1] == '-'
+                    : m_state == State::CData ? m_last[0] == ']' && m_last[1] == ']'
+                                              : m_last[1] == '?');
+        if (ends) {
+            end(m_state == State::Comment ? "-->" : m_state == State::CData ? "]]>" : "?>");
+            return;
+        }
+        // A blank where the cut is keeps what is left from running into the terminator ("- -->").
+        piece(" ");
+        m_last[0] = m_last[1];
+        m_last[1] = c;
+        return;
+    }
+    case State::Declaration:
+        if (m_quote != 0) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+        } else if (c == '[') {
+            ++m_subset;
+        } else if (c == ']') {
+            m_subset = std::max(0, m_subset - 1);
+        } else if (c == '>' && m_subset == 0) {
+            pass(c);
+            begin(State::Text);
+            return;
+        }
+        if (++m_run > m_most) {
+            stop();
+            return;
+        }
+        pass(c);
+        return;
+    }
+    // Between a tag's pieces.
+    pass(c);
+    if (m_passedInTag > kPiecesInTag * m_most)
+        stop();
+}
