@@ -1,7 +1,9 @@
 #include "ImportPlan.h"
 
+#include "HistoryPoints.h"
 #include "ImportDate.h"
 #include "LogPlacement.h"
+#include "TrendCheck.h"
 
 #include <algorithm>
 #include <limits>
@@ -321,6 +323,9 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
             if (row.reason == quint8(Reason::NoHeight))
                 row.reason = 0;
             row.status = quint8(row.reason == 0 ? Status::SecondReading : Status::Refused);
+            row.ticked = false;
+            row.farFromTrend = false;
+            row.heightDiffers = false;
         }
         if (row.reason != 0) {
             ++counts.refused;
@@ -385,6 +390,103 @@ void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
             break;
         }
     }
+    // Each day taken is held against the log's trend around it: far from it,
+    // it waits for a tick; most rows at a pound's ratio to it offer the other unit.
+    constexpr double kPound = 0.45359237;
+    const WeightTrend trend(HistoryPoints(log));
+    qsizetype asPounds = 0;
+    qsizetype asKilograms = 0;
+    qsizetype held = 0;
+    for (qsizetype k = 0; k < firsts.size(); ++k) {
+        ImportRow& row = rowAt(firsts[k]);
+        const Status status = Status(row.status);
+        if (status != Status::Added && status != Status::InLogDiffers && status != Status::InLog)
+            continue;
+        if (const std::optional<double> around = trend.isEmpty() ? std::nullopt
+                                                                 : TrendCheck::trendAround(trend, QDate::fromJulianDay(row.day))) {
+            const double kg = row.weight / 100.0;
+            ++held;
+            const double ratio = kg / *around;
+            asPounds += std::abs(ratio * kPound - 1) <= 0.03 ? 1 : 0;
+            asKilograms += std::abs(ratio / kPound - 1) <= 0.03 ? 1 : 0;
+            row.farFromTrend = status != Status::InLog && TrendCheck::isFar(kg, *around);
+        }
+        const qint64 logRow = placement.outcomes()[k].logRow;
+        if (row.height > 0 && logRow >= 0) {
+            if (const std::optional<LogHistory::Record> r = log.record(logRow))
+                row.heightDiffers = qRound64(r->height.toByteArray().toDouble() * 100) != row.height;
+        }
+        row.ticked = status == Status::Added && !row.farFromTrend;
+    }
+    m_unitOffer = held > 0 && asPounds * 2 > held       ? UnitOffer::ReadAsPounds
+                  : held > 0 && asKilograms * 2 > held ? UnitOffer::ReadAsKilograms
+                                                       : UnitOffer::None;
+}
+
+void ImportPlan::setTicked(qsizetype index, bool ticked)
+{
+    ImportRow& row = rowAt(index);
+    if (Status(row.status) == Status::Added || Status(row.status) == Status::InLogDiffers)
+        row.ticked = ticked;
+}
+
+void ImportPlan::tickAllDiffering(bool ticked)
+{
+    forEachRow([&](ImportRow& row, qsizetype) {
+        if (Status(row.status) == Status::InLogDiffers)
+            row.ticked = ticked;
+    });
+}
+
+qsizetype ImportPlan::tickedCount() const
+{
+    qsizetype count = 0;
+    forEachRow([&](const ImportRow& row, qsizetype) { count += row.ticked ? 1 : 0; });
+    return count;
+}
+
+QList<NewRecord> ImportPlan::records() const
+{
+    QList<NewRecord> records;
+    forEachRow([&](const ImportRow& row, qsizetype) {
+        if (row.ticked)
+            records.append(recordOf(row, Status(row.status) == Status::InLogDiffers));
+    });
+    return records;
+}
+
+LogHistory::PutResult ImportPlan::apply(LogHistory& log, float fallbackHeightCm)
+{
+    return log.put(records(), fallbackHeightCm);
+}
+
+ImportPlan::UnitOffer ImportPlan::unitOffer() const
+{
+    return m_unitOffer;
+}
+
+void ImportPlan::convertWeights(UnitOffer offer)
+{
+    constexpr double kPound = 0.45359237;
+    if (offer == UnitOffer::None)
+        return;
+    forEachRow([&](ImportRow& row, qsizetype) {
+        if (row.readReason != 0)
+            return;
+        const bool pounds = offer == UnitOffer::ReadAsPounds;
+        if (row.pounds == pounds)
+            return;
+        row.weight = qint32(qRound64(pounds ? row.weight * kPound : row.weight / kPound));
+        row.pounds = pounds;
+    });
+    m_unitOffer = UnitOffer::None;
+}
+
+bool ImportPlan::needsHeight() const
+{
+    bool some = false;
+    forEachRow([&](const ImportRow& row, qsizetype) { some = some || row.reason == quint8(Reason::NoHeight); });
+    return some;
 }
 
 QList<NewRecord> ImportPlan::records(bool replaceSameDay)
@@ -418,6 +520,10 @@ ImportPlan::Entry ImportPlan::entry(qsizetype index) const
     e.reason = Reason(row.reason);
     e.detail = m_details.value(index);
     e.logRow = candidate.logRow;
+    e.ticked = row.ticked;
+    e.farFromTrend = row.farFromTrend;
+    e.heightDiffers = row.heightDiffers;
+    e.pounds = row.pounds;
     return e;
 }
 

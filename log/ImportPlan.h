@@ -3,6 +3,7 @@
 #include "ImportRow.h"
 #include "LogHistory.h"
 #include "NewRecord.h"
+#include "TableMapping.h"
 
 #include <QDate>
 #include <QHash>
@@ -50,6 +51,7 @@ public:
         InLogDiffers,  // the day is in the log with other values: kept, or replaced when asked
         SecondReading, // another reading of a day of the file: the first of that day counts
         Refused,       // cannot be taken; Entry::reason says why
+        InLogSeveral,  // the log has several records that day: never replaced, left out
     };
 
     enum class Reason : quint8 {
@@ -92,6 +94,10 @@ public:
         Reason reason = Reason::None;
         QString detail;         // the text that did not read, when there is one
         qsizetype logRow = -1;  // the day's record in the log (InLog, InLogDiffers)
+        bool ticked = false;        // what 取り込む writes (Added, InLogDiffers)
+        bool farFromTrend = false;  // more than 15 % from the log's trend near that day
+        bool heightDiffers = false; // the source gives a height that differs from the log's
+        bool pounds = false;        // the weight was given in pounds
 
         // The reason in the user's words, with the text that did not read.
         QString reasonText() const;
@@ -135,6 +141,40 @@ public:
     // also those whose day the log has with other values.
     QList<NewRecord> records(bool replaceSameDay);
     LogHistory::PutResult apply(LogHistory& log, bool replaceSameDay, float fallbackHeightCm);
+
+    // The ticks of the rows: after compare() every Added row is ticked (unless
+    // farFromTrend), every InLogDiffers row unticked. Only Added and
+    // InLogDiffers rows can be ticked.
+    void setTicked(qsizetype index, bool ticked);
+    // The 「同じ日は取り込んだ記録で置き換える」 shortcut.
+    void tickAllDiffering(bool ticked);
+    // What 取り込む would write; 0 disables the button.
+    qsizetype tickedCount() const;
+    // The ticked rows, and their writing.
+    QList<NewRecord> records() const;
+    LogHistory::PutResult apply(LogHistory& log, float fallbackHeightCm);
+
+    // Whether the weights look like pounds read as kilograms, or the reverse.
+    enum class UnitOffer { None, ReadAsPounds, ReadAsKilograms };
+    UnitOffer unitOffer() const;
+    // Rescales every row; compare() again after it.
+    void convertWeights(UnitOffer offer);
+    // Rows are refused only for want of a height: ask for one, compare again with it.
+    bool needsHeight() const;
+
+    // How a table was read, for the preview's column choices.
+    struct TableLayout {
+        QStringList columns;          // the header's names in file order (cut to 30 characters each)
+        TableMapping mapping;         // the columns the rows were read by (found or chosen)
+        quint32 headerLine = 0;       // the line taken as the header, from 1
+        bool heightInMetres = false;  // a height column with no unit whose values are all below 3
+        bool decimalCommaOpen = false; // every row has one cell too many right after the weight/height: ask
+    };
+    const std::optional<TableLayout>& tableLayout() const { return m_tableLayout; }
+    void setTableLayout(TableLayout layout) { m_tableLayout = std::move(layout); }
+    // A date text of the file that reads both ways, e.g. "02/04/2026".
+    QString dateOrderExample() const { return m_dateOrderExample; }
+    void setDateOrderExample(const QString& text) { m_dateOrderExample = text; }
 
     // For the readers.
     // The heaviest weight taken, 500 kg, in hundredths.
@@ -215,6 +255,9 @@ private:
     };
     QHash<qsizetype, Candidate> m_candidates;
     std::vector<qint64> m_heightOnDay; // from m_firstDay on, when a row needs it
+    std::optional<TableLayout> m_tableLayout;
+    QString m_dateOrderExample;
+    UnitOffer m_unitOffer = UnitOffer::None;
 };
 
 template<class Visit>

@@ -23,5 +23,10 @@ struct ImportRow {
     // Filled by ImportPlan.
     quint8 status = 0;
     quint8 reason = 0;
+    bool pounds = false; // the weight was given in pounds (weight is still hundredths of a kg)
+    // Filled by ImportPlan's compare(): what 取り込む writes, and what it found.
+    bool ticked = false;
+    bool farFromTrend = false;
+    bool heightDiffers = false;
 };
-static_assert(sizeof(ImportRow) == 24, "a row stays small");
+static_assert(sizeof(ImportRow) <= 32, "a row stays small");
