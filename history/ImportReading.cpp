@@ -1,6 +1,6 @@
 #include "ImportReading.h"
 
-#include "ImportOptions.h"
+#include "FileError.h"
 #include "ImportSource.h"
 
 #include <QEventLoop>
@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
 const QString ImportReading::kLabel = QStringLiteral("記録を読み込んでいます…");
 const QString ImportReading::kCancel = QStringLiteral("中止");
+const QString ImportReading::kOutOfMemory = QStringLiteral("メモリが不足しています。");
 
 namespace {
 
@@ -24,6 +26,13 @@ constexpr int kSteps = 1000;
 
 std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& path, QDate today)
 {
+    ImportOptions options;
+    options.today = today;
+    return read(owner, path, std::move(options));
+}
+
+std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& path, ImportOptions options)
+{
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::atomic<qint64> done{0};
@@ -31,8 +40,6 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     std::atomic<bool> reported{false};
     Gate* gate = Gate::active();
 
-    ImportOptions options;
-    options.today = today;
     options.cancel = &cancel;
     options.progress = [&](qint64 doneBytes, qint64 totalBytes) {
         done.store(doneBytes, std::memory_order_relaxed);
@@ -45,7 +52,15 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     std::exception_ptr failure;
     const auto work = [&] {
         try {
+            if (gate && gate->instead)
+                gate->instead();
             plan = ImportSource::read(path, options);
+        } catch (const std::bad_alloc&) {
+            // A file of more rows than the memory holds: what was read is
+            // gone with the stack, and the window says so as of any file
+            // that cannot be read.
+            plan.reset();
+            failure = std::make_exception_ptr(FileError(path, kOutOfMemory));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -89,5 +104,7 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
         std::rethrow_exception(failure);
     if (cancel.load())
         return std::nullopt;
+    if (plan && gate && gate->afterRead)
+        gate->afterRead(*plan);
     return plan;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QDialog;
 class QSplitter;
 
@@ -11,6 +13,7 @@ class WindowState
 {
 public:
     // Gives window and splitter what was kept, and keeps them again when the
-    // window is closed.
-    static void follow(QDialog* window, QSplitter* splitter);
+    // window is closed; under name, for a window other than the history's
+    // (the import's preview), which may have no splitter.
+    static void follow(QDialog* window, QSplitter* splitter, const QString& name = QStringLiteral("history"));
 };
