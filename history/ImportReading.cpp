@@ -105,6 +105,6 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     if (cancel.load())
         return std::nullopt;
     if (plan && gate && gate->afterRead)
-        gate->afterRead(*plan);
+        gate->afterRead(*plan, options);
     return plan;
 }

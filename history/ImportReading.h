@@ -44,7 +44,7 @@ public:
         std::function<void()> atFirstReport;
         // Runs on each plan read, before it is handed on: a test gives it
         // what a reader would have found (a table's layout, a date to ask about).
-        std::function<void(ImportPlan&)> afterRead;
+        std::function<void(ImportPlan&, const ImportOptions&)> afterRead;
         // Thrown on the reading thread in place of reading.
         std::function<void()> instead;
     };
