@@ -16,6 +16,7 @@
 #include "RecordsFromElsewhere.h"
 #include "UserSettings.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -583,6 +584,8 @@ void TestImportPreview::ticksChooseEachDay()
     open(kLog);
     const QString path = writeFile(QStringLiteral("weights.csv"), kTable);
     QVERIFY(preview(path, [&](ImportPreview& preview) {
+        // Every change the model signals is one it really makes.
+        QAbstractItemModelTester tester(preview.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTableView& table = *preview.table();
         // Space on the day that differs ticks it, whichever cell has the keyboard.
         table.selectionModel()->setCurrentIndex(preview.model()->index(2, ImportPreviewModel::OutcomeColumn),
@@ -617,6 +620,10 @@ void TestImportPreview::ticksChooseEachDay()
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, check.center());
         QCOMPARE(outcome(preview, 2), u"上書き"_qs);
         QVERIFY(preview.importButton()->isEnabled());
+        // Shown alone, the differences keep their ticks.
+        preview.differencesOption()->click();
+        QCOMPARE(preview.model()->rowCount(), 5);
+        QCOMPARE(outcome(preview, 1), u"上書き"_qs);
         QTest::mouseClick(preview.importButton(), Qt::LeftButton);
     }));
     // Only the day ticked is written: the file's record of the 15th.
