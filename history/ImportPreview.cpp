@@ -1,6 +1,7 @@
 #include "ImportPreview.h"
 
 #include "DialogFont.h"
+#include "EventGuard.h"
 #include "ImportPreviewModel.h"
 #include "PushButton.h"
 #include "WindowState.h"
@@ -62,7 +63,7 @@ ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* o
         mapping->addWidget(label);
         mapping->addWidget(choice, 1);
         m_columns << choice;
-        connect(choice, &QComboBox::activated, this, [this] { onColumnChosen(); });
+        connect(choice, &QComboBox::activated, this, [this] { EventGuard::run(this, [this] { onColumnChosen(); }); });
     }
 
     m_model = new ImportPreviewModel(plan, log, this);
@@ -108,12 +109,15 @@ ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* o
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(m_replace, &QCheckBox::toggled, this, [this](bool on) { m_model->tickAllDiffering(on); });
+    connect(m_replace, &QCheckBox::toggled, this,
+            [this](bool on) { EventGuard::run(this, [this, on] { m_model->tickAllDiffering(on); }); });
     connect(m_differences, &QCheckBox::toggled, this, [this](bool on) {
-        m_model->setOnlyDifferences(on);
-        if (m_model->rowCount() > 0)
-            m_table->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::ClearAndSelect
-                                                                                  | QItemSelectionModel::Rows);
+        EventGuard::run(this, [this, on] {
+            m_model->setOnlyDifferences(on);
+            if (m_model->rowCount() > 0)
+                m_table->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::ClearAndSelect
+                                                                                      | QItemSelectionModel::Rows);
+        });
     });
     connect(m_model, &ImportPreviewModel::ticksChanged, this, [this] { updateCounts(); });
     connect(m_import, &QPushButton::clicked, this, &QDialog::accept);
@@ -187,11 +191,13 @@ bool ImportPreview::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            const QModelIndex current = m_table->currentIndex();
-            if (current.isValid()) {
+            EventGuard::run(this, [this] {
+                const QModelIndex current = m_table->currentIndex();
+                if (!current.isValid())
+                    return;
                 const QModelIndex tick = m_model->index(current.row(), ImportPreviewModel::TickColumn);
                 m_model->setTicked(current.row(), tick.data(Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked);
-            }
+            });
             return true;
         }
     }

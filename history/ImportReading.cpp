@@ -1,5 +1,6 @@
 #include "ImportReading.h"
 
+#include "EventGuard.h"
 #include "FileError.h"
 #include "ImportSource.h"
 
@@ -15,7 +16,6 @@
 
 const QString ImportReading::kLabel = QStringLiteral("記録を読み込んでいます…");
 const QString ImportReading::kCancel = QStringLiteral("中止");
-const QString ImportReading::kOutOfMemory = QStringLiteral("メモリが不足しています。");
 
 namespace {
 
@@ -60,7 +60,11 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
             // gone with the stack, and the window says so as of any file
             // that cannot be read.
             plan.reset();
-            failure = std::make_exception_ptr(FileError(path, kOutOfMemory));
+            try {
+                failure = std::make_exception_ptr(FileError(path, EventGuard::outOfMemoryText()));
+            } catch (...) {
+                failure = std::current_exception();
+            }
         } catch (...) {
             failure = std::current_exception();
         }

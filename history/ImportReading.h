@@ -23,7 +23,7 @@ public:
     // The plan, or none when the user cancelled. Throws what
     // ImportSource::read() throws: ImportError for a file that cannot be read
     // as a whole, FileError for one that cannot be opened or read, and for
-    // one whose rows do not fit in the memory (kOutOfMemory).
+    // one whose rows do not fit in the memory (EventGuard's out-of-memory text).
     static std::optional<ImportPlan> read(QWidget* owner, const QString& path, QDate today);
     // The same with the user's answers about the file (its columns, its
     // decimal comma); options' progress and cancel are the bar's own.
@@ -33,7 +33,6 @@ public:
     static constexpr int kShowAfterMs = 400;
     static const QString kLabel;
     static const QString kCancel;
-    static const QString kOutOfMemory;
 
     // While a Gate lives, the reading thread calls atFirstReport at its first
     // report of progress and goes on once it returns: a test holds reading

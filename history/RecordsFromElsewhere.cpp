@@ -114,27 +114,28 @@ void RecordsFromElsewhere::OnBnClickedImport()
         importFile(path);
 }
 
-std::optional<ImportPlan> RecordsFromElsewhere::readPlan(const QString& path, const ImportOptions& options)
+std::optional<ImportPlan> RecordsFromElsewhere::readPlan(QWidget* owner, const QString& path,
+                                                         const ImportOptions& options)
 {
     try {
-        return ImportReading::read(&m_window, path, options);
+        return ImportReading::read(owner, path, options);
     } catch (const FileError& e) {
-        MessageBox::show(&m_window, ImportPreview::kCaption, unreadableText(e.file(), e.cause()),
+        MessageBox::show(owner, ImportPreview::kCaption, unreadableText(e.file(), e.cause()),
                          MessageBox::Icon::Error);
     }
     return std::nullopt;
 }
 
-bool RecordsFromElsewhere::settle(const QString& path, std::optional<ImportPlan>& plan, ImportOptions& options,
-                                  Answers& answers)
+bool RecordsFromElsewhere::settle(QWidget* owner, const QString& path, std::optional<ImportPlan>& plan,
+                                  ImportOptions& options, Answers& answers)
 {
     // A decimal comma in a table separated by commas splits each weight in
     // two: only the user can say so, and the file is read again with it.
     const std::optional<ImportPlan::TableLayout>& table = plan->tableLayout();
     if (table && table->decimalCommaOpen && !options.decimalComma) {
-        options.decimalComma = MessageBox::ask(&m_window, kDecimalCommaCaption, kDecimalCommaQuestion);
+        options.decimalComma = MessageBox::ask(owner, kDecimalCommaCaption, kDecimalCommaQuestion);
         if (*options.decimalComma) {
-            plan = readPlan(path, options);
+            plan = readPlan(owner, path, options);
             if (!plan)
                 return false;
         }
@@ -142,7 +143,7 @@ bool RecordsFromElsewhere::settle(const QString& path, std::optional<ImportPlan>
     if (plan->dateOrder() == ImportPlan::DateOrder::Ambiguous) {
         if (!answers.order) {
             const QString example = plan->dateOrderExample();
-            const int order = MessageBox::choose(&m_window, kDateOrderCaption, dateOrderQuestion(example),
+            const int order = MessageBox::choose(owner, kDateOrderCaption, dateOrderQuestion(example),
                                                  dateOrderChoices(example));
             if (order < 0)
                 return false;
@@ -161,7 +162,7 @@ bool RecordsFromElsewhere::settle(const QString& path, std::optional<ImportPlan>
                 const ImportPlan::Entry entry = plan->entry(i);
                 example = entry.status == ImportPlan::Status::Refused ? 0 : entry.weight;
             }
-            answers.convert = MessageBox::ask(&m_window, kUnitCaption, unitQuestion(offer, example));
+            answers.convert = MessageBox::ask(owner, kUnitCaption, unitQuestion(offer, example));
         }
         if (*answers.convert) {
             plan->convertWeights(offer);
@@ -170,7 +171,7 @@ bool RecordsFromElsewhere::settle(const QString& path, std::optional<ImportPlan>
     }
     if (plan->needsHeight() && !answers.height) {
         // Given up, the rows stay refused for want of it, as the preview tells.
-        answers.height = NumberInput::ask(&m_window, kHeightCaption, kHeightQuestion, 50, 250);
+        answers.height = NumberInput::ask(owner, kHeightCaption, kHeightQuestion, 50, 250);
         if (answers.height)
             plan->compare(log, float(*answers.height));
         else
@@ -183,9 +184,9 @@ void RecordsFromElsewhere::importFile(const QString& path)
 {
     ImportOptions options;
     options.today = Clock::now().date();
-    std::optional<ImportPlan> plan = readPlan(path, options);
+    std::optional<ImportPlan> plan = readPlan(&m_window, path, options);
     Answers answers;
-    if (!plan || !settle(path, plan, options, answers))
+    if (!plan || !settle(&m_window, path, plan, options, answers))
         return;
     const LogHistory& log = m_window.model()->history();
     {
@@ -195,8 +196,8 @@ void RecordsFromElsewhere::importFile(const QString& path)
         preview.setReread([&](const TableMapping& mapping) {
             ImportOptions again = options;
             again.mapping = mapping;
-            std::optional<ImportPlan> read = readPlan(path, again);
-            if (!read || !settle(path, read, again, answers))
+            std::optional<ImportPlan> read = readPlan(&preview, path, again);
+            if (!read || !settle(&preview, path, read, again, answers))
                 return false;
             options = std::move(again);
             *plan = std::move(*read);

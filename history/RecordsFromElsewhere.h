@@ -11,6 +11,7 @@
 class ConflictBanner;
 class HistoryWindow;
 class QPushButton;
+class QWidget;
 
 // What brings records from elsewhere into the history window: 「記録を追加…」
 // (and Insert on the table) for a day the Add missed, 「取り込む…」 for another
@@ -78,11 +79,13 @@ private:
         std::optional<bool> convert;
         std::optional<double> height;
     };
-    // The file read, or none when it could not be (told in a box) or the user cancelled.
-    std::optional<ImportPlan> readPlan(const QString& path, const ImportOptions& options);
+    // The file read, or none when it could not be (told in a box over owner)
+    // or the user cancelled.
+    std::optional<ImportPlan> readPlan(QWidget* owner, const QString& path, const ImportOptions& options);
     // Asks what the rows cannot tell (reading the file again for its decimal
     // comma) and compares the plan with the log; false when the user gave up.
-    bool settle(const QString& path, std::optional<ImportPlan>& plan, ImportOptions& options, Answers& answers);
+    bool settle(QWidget* owner, const QString& path, std::optional<ImportPlan>& plan, ImportOptions& options,
+                Answers& answers);
     bool isCopyBesideLog(const QString& path) const;
     void offerTrash(const QString& path);
 

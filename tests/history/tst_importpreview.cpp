@@ -769,8 +769,18 @@ void TestImportPreview::columnChosenReadsAgain()
         QCOMPARE(choices[2]->currentText(), u"fat"_qs);
         QCOMPARE(preview.model()->rowCount(), 6);
         QCOMPARE(outcome(preview, 0), u"追加"_qs);
+        QVERIFY(m_boxes->shown.isEmpty());
+
+        // A file that no longer reads is told over the preview, which stays as it was.
+        gate.instead = [&] { throw FileError(path, u"gone"_qs); };
+        choices[0]->setFocus();
+        QTest::keyClick(choices[0], Qt::Key_Down);
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].owner, &preview);
+        QCOMPARE(m_boxes->shown[0].text, RecordsFromElsewhere::unreadableText(path, u"gone"_qs));
+        QCOMPARE(choices[0]->currentText(), u"date"_qs);
+        QCOMPARE(preview.model()->rowCount(), 6);
     }));
-    QCOMPARE(m_boxes->shown.size(), 0);
 }
 
 void TestImportPreview::decimalCommaAsked_data()
