@@ -62,6 +62,11 @@ float mainDialogHeight()
 
 } // namespace
 
+float RecordsFromElsewhere::Answers::fallbackHeight() const
+{
+    return height && *height > 0 ? float(*height) : mainDialogHeight();
+}
+
 RecordsFromElsewhere::RecordsFromElsewhere(HistoryWindow& window)
     : QObject(&window)
     , m_window(window)
@@ -152,7 +157,7 @@ bool RecordsFromElsewhere::settle(QWidget* owner, const QString& path, std::opti
         plan->setDateOrder(*answers.order);
     }
     const LogHistory& log = m_window.model()->history();
-    const float height = answers.height ? float(*answers.height) : mainDialogHeight();
+    const float height = answers.fallbackHeight();
     plan->compare(log, height);
     const ImportPlan::UnitOffer offer = plan->unitOffer();
     if (offer != ImportPlan::UnitOffer::None) {
@@ -173,7 +178,7 @@ bool RecordsFromElsewhere::settle(QWidget* owner, const QString& path, std::opti
         // Given up, the rows stay refused for want of it, as the preview tells.
         answers.height = NumberInput::ask(owner, kHeightCaption, kHeightQuestion, 50, 250);
         if (answers.height)
-            plan->compare(log, float(*answers.height));
+            plan->compare(log, answers.fallbackHeight());
         else
             answers.height = 0;
     }
@@ -206,8 +211,7 @@ void RecordsFromElsewhere::importFile(const QString& path)
         if (preview.exec() != QDialog::Accepted)
             return;
     }
-    const float height = answers.height && *answers.height > 0 ? float(*answers.height) : mainDialogHeight();
-    const LogHistory::PutResult result = m_window.model()->put(plan->records(), height);
+    const LogHistory::PutResult result = m_window.model()->put(plan->records(), answers.fallbackHeight());
     m_window.showImported(result);
     if (isCopyBesideLog(path))
         offerTrash(path);

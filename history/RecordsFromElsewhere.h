@@ -77,7 +77,9 @@ private:
     struct Answers {
         std::optional<ImportPlan::DateOrder> order;
         std::optional<bool> convert;
-        std::optional<double> height;
+        std::optional<double> height; // cm; 0 when the question was given up
+        // The last step of the height rule: the height answered, else the main dialog's.
+        float fallbackHeight() const;
     };
     // The file read, or none when it could not be (told in a box over owner)
     // or the user cancelled.
