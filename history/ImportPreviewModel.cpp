@@ -317,9 +317,11 @@ QString ImportPreviewModel::outcomeText(const ImportPlan::Entry& entry)
 
 QStringList ImportPreviewModel::outcomeTexts()
 {
+    // Both a weight far from the trend and a height that differs, rare
+    // together, may be cut short: the tooltip has them whole.
     QStringList texts = {kAdded, kReplaced, kKept, kSame, withReasons(kKept, {kSeveralInLog}),
-                         withReasons(kSkipped, {kSecondReading}),
-                         withReasons(kSkipped, {kFarFromTrend, kHeightDiffers})};
+                         withReasons(kSkipped, {kSecondReading}), withReasons(kSkipped, {kFarFromTrend}),
+                         withReasons(kKept, {kHeightDiffers})};
     ImportPlan::Entry refused;
     refused.status = Status::Refused;
     for (int reason = int(ImportPlan::Reason::NoDate); reason <= int(ImportPlan::Reason::NoHeight); ++reason) {
