@@ -16,6 +16,7 @@
 #include "RecordsFromElsewhere.h"
 #include "TrendCheck.h"
 #include "TrendSummary.h"
+#include "WeightChart.h"
 #include "WindowState.h"
 
 #include <QBoxLayout>
@@ -80,6 +81,9 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
 
     m_hint = new QLabel(kHint);
     m_hint->setWordWrap(true);
+    m_imported = new QLabel;
+    m_imported->setWordWrap(true);
+    m_imported->hide();
     m_delete = new PushButton(QStringLiteral("削除"), this);
     m_undo = new PushButton(QStringLiteral("元に戻す"), this);
     m_close = new PushButton(QStringLiteral("閉じる"), this);
@@ -96,6 +100,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     layout->addWidget(m_hint);
     layout->addWidget(m_elsewhere->banner());
     layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_imported);
     layout->addLayout(buttons);
 
     orderFocus();
@@ -180,6 +185,11 @@ void HistoryWindow::SetUpEventTable()
         connect(m_model, signal, this, [this] { updateButtons(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateButtons(); });
+    // What an import wrote is told until the log changes again.
+    for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_model, signal, m_imported, &QWidget::hide);
+    connect(m_model, &QAbstractItemModel::modelReset, m_imported, &QWidget::hide);
+    connect(m_model, &QAbstractItemModel::dataChanged, m_imported, &QWidget::hide);
 
     // A line that is no record reads across the whole row. Only the rows in
     // sight are looked at, so a long log costs nothing more.
@@ -289,6 +299,52 @@ void HistoryWindow::selectLogRow(qsizetype index)
 {
     const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
     selectViewRow(m_model->viewRow(index), column);
+}
+
+void HistoryWindow::showImported(const LogHistory::PutResult& result)
+{
+    QList<int> viewRows;
+    qsizetype newest = -1;
+    qsizetype replaced = 0;
+    for (qsizetype k = 0; k < result.rows.size(); ++k) {
+        if (result.rows[k] < 0)
+            continue;
+        viewRows << m_model->viewRow(result.rows[k]);
+        newest = std::max(newest, result.rows[k]);
+        replaced += result.outcomes.value(k).kind == LogPlacement::Kind::Replaced ? 1 : 0;
+    }
+    if (newest >= 0) {
+        selectLogRow(newest);
+        // Every row written, in runs of neighbours: an import may write thousands.
+        std::sort(viewRows.begin(), viewRows.end());
+        QItemSelection written;
+        for (qsizetype i = 0; i < viewRows.size();) {
+            qsizetype j = i;
+            while (j + 1 < viewRows.size() && viewRows[j + 1] <= viewRows[j] + 1)
+                ++j;
+            written.select(m_model->index(viewRows[i], 0), m_model->index(viewRows[j], HistoryModel::ColumnCount - 1));
+            i = j + 1;
+        }
+        m_table->selectionModel()->select(written, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_imported->setText(importedText(viewRows.size(), replaced));
+        m_imported->show();
+    }
+    // The range the user looks at, up to the latest record (today's, as a
+    // rule), not panned back to the newest row written.
+    WeightChart& chart = *m_chart->chart();
+    if (const std::optional<WeightChart::Range> range = chart.activeRange()) {
+        chart.showRange(*range);
+    } else if (!chart.trend().isEmpty()) {
+        const double end = WeightChart::keyOf(chart.trend().days().constLast().date.addDays(1));
+        chart.setWindow(QCPRange(end - chart.window().size(), end));
+    }
+    m_table->setFocus();
+}
+
+QString HistoryWindow::importedText(qsizetype count, qsizetype replaced)
+{
+    const QString replacing = replaced > 0 ? QStringLiteral("（上書き %1件）").arg(QLocale().toString(replaced)) : QString();
+    return QStringLiteral("%1件を取り込みました%2。「元に戻す」で取り消せます。").arg(QLocale().toString(count), replacing);
 }
 
 void HistoryWindow::updateChart()

@@ -50,6 +50,12 @@ public:
     float mainDialogHeight() const { return m_mainDialogHeight; }
     // Makes the row of the log's line index current, and shows it.
     void selectLogRow(qsizetype index);
+    // After records were taken in from a file: every row written selected,
+    // the newest current, the chart's range up to the latest record, and a
+    // line saying what was written until the next change.
+    void showImported(const LogHistory::PutResult& result);
+    // That line; hidden while it says nothing.
+    QLabel* importedLabel() const { return m_imported; }
 
     // Event handlers, each run under the event guard.
     void OnEditCommitted(const QModelIndex& index, const QString& text);
@@ -64,6 +70,8 @@ public:
     static const QString kWeightCheckCaption;
     // The confirmation naming the row to delete.
     static QString deleteQuestion(const HistoryModel& model, int viewRow);
+    // What an import wrote: count records, replaced of them in place of the log's.
+    static QString importedText(qsizetype count, qsizetype replaced);
     // The question before a corrected weight far from the trend is stored.
     static QString farFromTrendQuestion(const QString& weight, double trendKg);
 
@@ -93,6 +101,7 @@ private:
     QTableView* m_table = nullptr;
     HistoryChart* m_chart = nullptr;
     QLabel* m_hint = nullptr;
+    QLabel* m_imported = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;
     QPushButton* m_close = nullptr;

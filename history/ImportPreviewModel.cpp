@@ -5,11 +5,29 @@
 #include "LogHistory.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
+#include <QStyle>
 
 namespace {
 
 using Status = ImportPlan::Status;
+
+// The preview's texts, to be read together.
+const QString kAdded = QStringLiteral("追加");
+const QString kReplaced = QStringLiteral("上書き");
+const QString kKept = QStringLiteral("既存の記録を残す");
+const QString kSame = QStringLiteral("変更なし");
+const QString kSkipped = QStringLiteral("スキップ");
+const QString kRefused = QStringLiteral("取り込めません");
+const QString kRefusedRows = QStringLiteral("取り込めない行");
+const QString kSecondReading = QStringLiteral("同じ日の2回目以降の行です");
+const QString kFarFromTrend = QStringLiteral("移動平均から大きく離れています");
+const QString kSeveralInLog = QStringLiteral("記録ファイルのこの日には記録が複数あります");
+const QString kHeightDiffers = QStringLiteral("身長が記録ファイルと異なります");
+const QString kNoRecords = QStringLiteral("このファイルには体重の記録がありません");
+
+constexpr double kPoundKg = 0.45359237;
 
 QString dayText(QDate date)
 {
@@ -21,27 +39,126 @@ QString number(qint64 hundredths)
     return hundredths > 0 ? QString::fromLatin1(HundredthsText(hundredths)) : QString();
 }
 
+// An outcome and why, the reasons one after another.
+QString withReasons(const QString& outcome, const QStringList& reasons)
+{
+    return reasons.isEmpty() ? outcome : outcome + u'：' + reasons.join(u'。');
+}
+
 } // namespace
 
-ImportPreviewModel::ImportPreviewModel(const ImportPlan& plan, const LogHistory& log, QObject* parent)
+ImportPreviewModel::ImportPreviewModel(ImportPlan& plan, const LogHistory& log, QObject* parent)
     : QAbstractTableModel(parent)
     , m_plan(plan)
     , m_log(log)
 {
+    countRows();
 }
 
-void ImportPreviewModel::setReplacing(bool replacing)
+void ImportPreviewModel::planChanged()
 {
-    if (replacing == m_replacing)
+    beginResetModel();
+    m_cachedRow = -1;
+    countRows();
+    endResetModel();
+    emit ticksChanged();
+}
+
+void ImportPreviewModel::countRows()
+{
+    // One pass over the rows: the counts, and the rows shown when only the
+    // differences are.
+    m_counts = Counts();
+    m_shown.clear();
+    for (qsizetype i = 0; i < m_plan.rowCount(); ++i) {
+        const ImportPlan::Entry e = m_plan.entry(i);
+        switch (e.status) {
+        case Status::Added: ++(e.ticked ? m_counts.added : m_counts.skipped); break;
+        case Status::InLogDiffers:
+            ++(e.ticked ? m_counts.replaced : m_counts.kept);
+            ++m_counts.differing;
+            break;
+        case Status::InLogSeveral: ++m_counts.kept; break;
+        case Status::InLog: ++m_counts.same; break;
+        case Status::SecondReading: ++m_counts.skipped; break;
+        case Status::Refused: ++m_counts.refused; break;
+        }
+        if (m_onlyDifferences && e.status != Status::InLog)
+            m_shown.push_back(i);
+    }
+}
+
+void ImportPreviewModel::setOnlyDifferences(bool only)
+{
+    if (only == m_onlyDifferences)
         return;
-    m_replacing = replacing;
+    beginResetModel();
+    m_onlyDifferences = only;
+    m_cachedRow = -1;
+    countRows();
+    endResetModel();
+}
+
+qsizetype ImportPreviewModel::planIndex(int row) const
+{
+    return m_onlyDifferences ? m_shown[size_t(row)] : row;
+}
+
+const ImportPlan::Entry& ImportPreviewModel::entryOfRow(int row) const
+{
+    if (row != m_cachedRow) {
+        m_cached = m_plan.entry(planIndex(row));
+        m_cachedRow = row;
+    }
+    return m_cached;
+}
+
+bool ImportPreviewModel::tickable(const ImportPlan::Entry& entry)
+{
+    return entry.status == Status::Added || entry.status == Status::InLogDiffers;
+}
+
+bool ImportPreviewModel::setTicked(int row, bool ticked)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    const ImportPlan::Entry entry = entryOfRow(row);
+    if (!tickable(entry))
+        return false;
+    if (entry.ticked == ticked)
+        return true;
+    m_plan.setTicked(planIndex(row), ticked);
+    const int step = ticked ? 1 : -1;
+    if (entry.status == Status::Added) {
+        m_counts.added += step;
+        m_counts.skipped -= step;
+    } else {
+        m_counts.replaced += step;
+        m_counts.kept -= step;
+    }
+    m_cachedRow = -1;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit ticksChanged();
+    return true;
+}
+
+void ImportPreviewModel::tickAllDiffering(bool ticked)
+{
+    m_plan.tickAllDiffering(ticked);
+    const qsizetype several = m_counts.kept - (m_counts.differing - m_counts.replaced);
+    m_counts.replaced = ticked ? m_counts.differing : 0;
+    m_counts.kept = several + m_counts.differing - m_counts.replaced;
+    m_cachedRow = -1;
     if (rowCount() > 0)
-        emit dataChanged(index(0, OutcomeColumn), index(rowCount() - 1, OutcomeColumn));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    emit ticksChanged();
 }
 
 int ImportPreviewModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(std::min<qsizetype>(m_plan.rowCount(), INT_MAX));
+    if (parent.isValid())
+        return 0;
+    return int(std::min<qsizetype>(m_onlyDifferences ? qsizetype(m_shown.size()) : m_plan.rowCount(), INT_MAX));
 }
 
 int ImportPreviewModel::columnCount(const QModelIndex& parent) const
@@ -49,24 +166,41 @@ int ImportPreviewModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == TickColumn && tickable(entryOfRow(index.row())))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
 QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    if (index.row() != m_cachedRow) {
-        m_cached = m_plan.entry(index.row());
-        m_cachedRow = index.row();
-    }
-    const ImportPlan::Entry& entry = m_cached;
+    const ImportPlan::Entry& entry = entryOfRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return cellText(entry, index.column());
+    case Qt::AccessibleTextRole:
+        if (index.column() == TickColumn)
+            return QStringLiteral("%1行目を取り込む").arg(entry.line);
+        return cellText(entry, index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == TickColumn && tickable(entry))
+            return entry.ticked ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
     case Qt::ToolTipRole:
         if (index.column() == TimeColumn && !entry.timeGiven && entry.status != Status::Refused)
             return QStringLiteral("時刻が書かれていないため、%1 として取り込みます")
                 .arg(ImportPlan::defaultTime().toString(QStringLiteral("HH:mm")));
         return index.column() == OutcomeColumn ? cellText(entry, index.column()) : QVariant();
+    case Qt::DecorationRole:
+        // What cannot be taken, or should be looked at before it is, is
+        // marked; its text stays as readable as any other.
+        if (index.column() == OutcomeColumn && (entry.status == Status::Refused || entry.farFromTrend))
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return QVariant();
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case LineColumn:
@@ -77,8 +211,8 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         }
     case Qt::ForegroundRole:
-        // What is not taken in stands back; what is, stands as the text does.
-        if (entry.status == Status::Refused || entry.status == Status::SecondReading)
+        // Only a second reading of a day stands back: the first of the day counts.
+        if (entry.status == Status::SecondReading)
             return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         return QVariant();
     default:
@@ -86,10 +220,27 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     }
 }
 
+bool ImportPreviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != TickColumn || role != Qt::CheckStateRole)
+        return false;
+    return setTicked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+}
+
+QString ImportPreviewModel::weightText(const ImportPlan::Entry& entry)
+{
+    if (!entry.pounds || entry.weight <= 0)
+        return number(entry.weight);
+    return QStringLiteral("%1（%2 lb）")
+        .arg(number(entry.weight), QString::number(entry.weight / 100.0 / kPoundKg, 'f', 1));
+}
+
 QString ImportPreviewModel::cellText(const ImportPlan::Entry& entry, int column) const
 {
     const bool refused = entry.status == Status::Refused;
     switch (column) {
+    case TickColumn:
+        return QString();
     case LineColumn:
         return QString::number(entry.line);
     case DateColumn:
@@ -98,7 +249,7 @@ QString ImportPreviewModel::cellText(const ImportPlan::Entry& entry, int column)
         return entry.date.isValid() && (entry.timeGiven || !refused) ? entry.time.toString(QStringLiteral("HH:mm"))
                                                                      : QString();
     case WeightColumn:
-        return refused ? QString() : number(entry.weight);
+        return refused ? QString() : weightText(entry);
     case HeightColumn:
         return refused ? QString() : number(entry.height);
     case InLogColumn:
@@ -110,7 +261,7 @@ QString ImportPreviewModel::cellText(const ImportPlan::Entry& entry, int column)
         }
         return QString();
     case OutcomeColumn:
-        return outcomeText(entry, m_replacing);
+        return outcomeText(entry);
     }
     return QString();
 }
@@ -120,6 +271,8 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
+    case TickColumn:
+        return QStringLiteral("取り込み");
     case LineColumn:
         return QStringLiteral("行");
     case DateColumn:
@@ -131,41 +284,65 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     case HeightColumn:
         return QStringLiteral("身長（cm）");
     case InLogColumn:
-        return QStringLiteral("記録ファイルの同じ日");
+        return QStringLiteral("既存の記録");
     case OutcomeColumn:
-        return QStringLiteral("扱い");
+        return QStringLiteral("処理");
     }
     return QVariant();
 }
 
-QString ImportPreviewModel::outcomeText(const ImportPlan::Entry& entry, bool replacing)
+QString ImportPreviewModel::outcomeText(const ImportPlan::Entry& entry)
 {
+    QStringList reasons;
+    if (entry.farFromTrend)
+        reasons << kFarFromTrend;
+    if (entry.heightDiffers)
+        reasons << kHeightDiffers;
     switch (entry.status) {
     case Status::Added:
-        return QStringLiteral("追加");
+        return withReasons(entry.ticked ? kAdded : kSkipped, reasons);
     case Status::InLog:
-        return QStringLiteral("記録のまま（同じ内容）");
+        return kSame;
     case Status::InLogDiffers:
-        return replacing ? QStringLiteral("置き換え（内容が異なる）")
-                         : QStringLiteral("記録のまま（内容が異なる）");
+        return withReasons(entry.ticked ? kReplaced : kKept, reasons);
     case Status::InLogSeveral:
-        return entry.reasonText();
+        return withReasons(kKept, {kSeveralInLog});
     case Status::SecondReading:
-        return QStringLiteral("同じ日の2回目以降（最初の記録を使用）");
+        return withReasons(kSkipped, {kSecondReading});
     case Status::Refused:
-        return QStringLiteral("取り込めません：%1").arg(entry.reasonText());
+        return withReasons(kRefused, {entry.reasonText()});
     }
     return QString();
 }
 
-QString ImportPreviewModel::countsText(const ImportPlan::Counts& counts, bool replacing)
+QStringList ImportPreviewModel::outcomeTexts()
 {
-    return QStringLiteral("追加 %1 件、置き換え %2 件、記録のまま %3 件、同じ日の2回目以降 %4 件、取り込めない行 %5 件")
-        .arg(counts.added)
-        .arg(replacing ? counts.differs : 0)
-        .arg(counts.inLog + (replacing ? 0 : counts.differs))
-        .arg(counts.second)
-        .arg(counts.refused);
+    // Both a weight far from the trend and a height that differs, rare
+    // together, may be cut short: the tooltip has them whole.
+    QStringList texts = {kAdded, kReplaced, kKept, kSame, withReasons(kKept, {kSeveralInLog}),
+                         withReasons(kSkipped, {kSecondReading}), withReasons(kSkipped, {kFarFromTrend}),
+                         withReasons(kKept, {kHeightDiffers})};
+    ImportPlan::Entry refused;
+    refused.status = Status::Refused;
+    for (int reason = int(ImportPlan::Reason::NoDate); reason <= int(ImportPlan::Reason::NoHeight); ++reason) {
+        refused.reason = ImportPlan::Reason(reason);
+        texts << outcomeText(refused);
+    }
+    return texts;
+}
+
+QString ImportPreviewModel::countsText(const Counts& counts)
+{
+    const std::pair<const QString&, qsizetype> parts[] = {
+        {kAdded, counts.added},   {kReplaced, counts.replaced}, {kKept, counts.kept},
+        {kSame, counts.same},     {kSkipped, counts.skipped},   {kRefusedRows, counts.refused},
+    };
+    QStringList shown;
+    for (const auto& [name, count] : parts) {
+        if (count > 0)
+            shown << QStringLiteral("%1 %2件").arg(name, QLocale().toString(count));
+    }
+    return shown.isEmpty() ? kNoRecords : shown.join(u'、');
 }
 
 QString ImportPreviewModel::spanText(QDate first, QDate last)

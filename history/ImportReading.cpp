@@ -1,6 +1,7 @@
 #include "ImportReading.h"
 
-#include "ImportOptions.h"
+#include "EventGuard.h"
+#include "FileError.h"
 #include "ImportSource.h"
 
 #include <QEventLoop>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +26,13 @@ constexpr int kSteps = 1000;
 
 std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& path, QDate today)
 {
+    ImportOptions options;
+    options.today = today;
+    return read(owner, path, std::move(options));
+}
+
+std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& path, ImportOptions options)
+{
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::atomic<qint64> done{0};
@@ -31,8 +40,6 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     std::atomic<bool> reported{false};
     Gate* gate = Gate::active();
 
-    ImportOptions options;
-    options.today = today;
     options.cancel = &cancel;
     options.progress = [&](qint64 doneBytes, qint64 totalBytes) {
         done.store(doneBytes, std::memory_order_relaxed);
@@ -45,7 +52,19 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     std::exception_ptr failure;
     const auto work = [&] {
         try {
+            if (gate && gate->instead)
+                gate->instead();
             plan = ImportSource::read(path, options);
+        } catch (const std::bad_alloc&) {
+            // A file of more rows than the memory holds: what was read is
+            // gone with the stack, and the window says so as of any file
+            // that cannot be read.
+            plan.reset();
+            try {
+                failure = std::make_exception_ptr(FileError(path, EventGuard::outOfMemoryText()));
+            } catch (...) {
+                failure = std::current_exception();
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -89,5 +108,7 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
         std::rethrow_exception(failure);
     if (cancel.load())
         return std::nullopt;
+    if (plan && gate && gate->afterRead)
+        gate->afterRead(*plan, options);
     return plan;
 }

@@ -3,13 +3,19 @@
 #include "ConflictCopies.h"
 
 #include <QFileSystemWatcher>
+#include "ImportOptions.h"
+#include "ImportPlan.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 class ConflictBanner;
 class HistoryWindow;
 class QPushButton;
+class QWidget;
 
 // What brings records from elsewhere into the history window: 「記録を追加…」
 // (and Insert on the table) for a day the Add missed, 「取り込む…」 for another
@@ -51,6 +57,19 @@ public:
     static const QString kDateOrderCaption;
     static const QString kDateOrderQuestion;
     static const QStringList kDateOrders;
+    // The question about an ambiguous date, naming one of the file's dates
+    // (such as "02/04/2026") with both its readings, day first and month
+    // first; the generic one when the file names none.
+    static QString dateOrderQuestion(const QString& example);
+    static QStringList dateOrderChoices(const QString& example);
+    static const QString kDecimalCommaCaption;
+    static const QString kDecimalCommaQuestion;
+    static const QString kUnitCaption;
+    // The question before the weights are read in the other unit, with the
+    // first weight of the file both ways (hundredths of a kg as read now).
+    static QString unitQuestion(ImportPlan::UnitOffer offer, qint64 weight);
+    static const QString kHeightCaption;
+    static const QString kHeightQuestion;
     static const QString kTrashCaption;
     // A file that cannot be read as a whole: what the reader says, and that
     // nothing was taken in.
@@ -66,6 +85,22 @@ signals:
 private:
     // The conflict copies beside the log, none of them the log by another name.
     QList<ConflictCopies::Copy> copiesBesideLog() const;
+    // What the user said about a file, asked once however often it is read.
+    struct Answers {
+        std::optional<ImportPlan::DateOrder> order;
+        std::optional<bool> convert;
+        std::optional<double> height; // cm; 0 when the question was given up
+        float mainDialogHeight = 0;
+        // The last step of the height rule: the height answered, else the main dialog's.
+        float fallbackHeight() const;
+    };
+    // The file read, or none when it could not be (told in a box over owner)
+    // or the user cancelled.
+    std::optional<ImportPlan> readPlan(QWidget* owner, const QString& path, const ImportOptions& options);
+    // Asks what the rows cannot tell (reading the file again for its decimal
+    // comma) and compares the plan with the log; false when the user gave up.
+    bool settle(QWidget* owner, const QString& path, std::optional<ImportPlan>& plan, ImportOptions& options,
+                Answers& answers);
     bool isCopyBesideLog(const QString& path) const;
     void offerTrash(const QString& path);
     // The banner's 「ごみ箱に移動…」: asked, and only while the copy still

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QDialog;
 class QString;
 class QSplitter;
@@ -12,7 +14,9 @@ class WindowState
 {
 public:
     // Gives window and splitter what was kept, and keeps them again when the
-    // window is closed.
-    // Never over the log at logPath, which the settings may lead to.
-    static void follow(QDialog* window, QSplitter* splitter, const QString& logPath);
+    // window is closed; under name, for a window other than the history's
+    // (the import's preview), which may have no splitter. Never over the log
+    // at logPath, which the settings may lead to.
+    static void follow(QDialog* window, QSplitter* splitter, const QString& logPath,
+                       const QString& name = QStringLiteral("history"));
 };

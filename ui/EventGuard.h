@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FileError.h" // handlers that catch it by name still find it here
 #include "MessageBox.h"
 #include "ShownError.h"
 

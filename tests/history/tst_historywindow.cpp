@@ -8,6 +8,7 @@
 #include "LogState.h"
 #include "NextModal.h"
 #include "RecordsFromElsewhere.h"
+#include "WeightChart.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -72,6 +73,7 @@ private slots:
     void deleteAsksNamingDate();
     void undoTakesBack();
     void refusedWhenAnotherProgramWrote();
+    void importToldSelectedAndTodayInView();
 
 private:
     // The window over a scratch log, shown and active.
@@ -631,6 +633,54 @@ void TestHistoryWindow::refusedWhenAnotherProgramWrote()
     QCOMPARE(window.table()->currentIndex().row(), 1);
     QCOMPARE(window.table()->currentIndex().column(), int(HistoryModel::WeightColumn));
     QVERIFY(window.deleteButton()->isEnabled());
+}
+
+void TestHistoryWindow::importToldSelectedAndTodayInView()
+{
+    // A record a day from New Year's Day to the 15th of October, but for the
+    // first two days of March.
+    QByteArray log;
+    int number = 0;
+    for (QDate day(2011, 1, 1); day <= QDate(2011, 10, 15); day = day.addDays(1)) {
+        if (day != QDate(2011, 3, 1) && day != QDate(2011, 3, 2))
+            log += QStringLiteral(",%1,%2,07:00,170,60,20.761\r\n").arg(++number).arg(day.toString(u"yyyy_MM_dd"_qs)).toLatin1();
+    }
+    HistoryWindow& window = open(log);
+    WeightChart& chart = *window.chart()->chart();
+    chart.showRange(WeightChart::Range::Quarter);
+    QVERIFY(window.importedLabel()->isHidden());
+
+    // Two days the log lacks, and one it has, taken in as an import writes them.
+    const QList<NewRecord> records = {
+        {QDate(2011, 3, 1), QTime(7, 0), 6010, 17000, false},
+        {QDate(2011, 3, 2), QTime(7, 0), 6020, 17000, false},
+        {QDate(2011, 5, 10), QTime(7, 0), 6030, 17000, true},
+    };
+    const LogHistory::PutResult result = window.model()->put(records, 0);
+    window.showImported(result);
+
+    QVERIFY(window.importedLabel()->isVisible());
+    QCOMPARE(window.importedLabel()->text(), u"3件を取り込みました（上書き 1件）。「元に戻す」で取り消せます。"_qs);
+    // Thousands separated as the locale writes them.
+    QCOMPARE(HistoryWindow::importedText(1200, 0), QLocale().toString(1200) + u"件を取り込みました。「元に戻す」で取り消せます。"_qs);
+    // Every row written is selected, the newest of the log current.
+    QList<qsizetype> selected;
+    for (const QModelIndex& row : window.table()->selectionModel()->selectedRows())
+        selected << window.model()->logRow(row.row());
+    std::sort(selected.begin(), selected.end());
+    QList<qsizetype> written = result.rows;
+    std::sort(written.begin(), written.end());
+    QCOMPARE(selected, written);
+    QCOMPARE(window.model()->logRow(window.table()->currentIndex().row()), written.constLast());
+    // The chart keeps the range chosen, up to today's record, though the
+    // rows written lie months before it.
+    QCOMPARE(chart.activeRange(), std::optional<WeightChart::Range>(WeightChart::Range::Quarter));
+    QCOMPARE(chart.lastShownDate(), QDate(2011, 10, 15));
+
+    // Until the next change.
+    QTest::mouseClick(window.undoButton(), Qt::LeftButton);
+    QVERIFY(window.importedLabel()->isHidden());
+    QCOMPARE(m_ui->folder.logBytes(), log);
 }
 
 QTEST_MAIN(TestHistoryWindow)
