@@ -3,6 +3,7 @@
 #include "ImportRow.h"
 #include "LogHistory.h"
 #include "NewRecord.h"
+#include "TableMapping.h"
 
 #include <QDate>
 #include <QHash>
@@ -109,6 +110,16 @@ public:
     // missed-day dialog suggests.
     static QTime defaultTime() { return QTime(7, 0); }
 
+    // How a table was read, for the preview that lets the user choose the
+    // columns again. Set by the table's reader; none for other sources.
+    struct TableLayout {
+        QStringList columns;           // the header's names in file order (cut to 30 characters each)
+        TableMapping mapping;          // the columns the rows were read by (found or chosen)
+        quint32 headerLine = 0;        // the line taken as the header, from 1
+        bool heightInMetres = false;   // a height column with no unit whose values are all below 3
+        bool decimalCommaOpen = false; // every row has one cell too many right after the weight/height: ask
+    };
+
     ImportPlan(Source source, QString path, QDate today);
 
     Source source() const { return m_source; }
@@ -125,6 +136,13 @@ public:
     DateOrder dateOrder() const { return m_order; }
     // Settles an ambiguous order (DayFirst or MonthFirst); compare() again after it.
     void setDateOrder(DateOrder order);
+
+    const std::optional<TableLayout>& tableLayout() const { return m_tableLayout; }
+    void setTableLayout(TableLayout layout) { m_tableLayout = std::move(layout); }
+    // A date text of the file that reads both ways (02/04/2026), for the
+    // question of the date order; empty when there is none.
+    const QString& dateOrderExample() const { return m_dateOrderExample; }
+    void setDateOrderExample(const QString& text) { m_dateOrderExample = text; }
 
     // Works out each row's status against the log, whose height rule needs
     // fallbackHeightCm: the height in the main dialog, 0 for none.
@@ -188,6 +206,8 @@ private:
 
     Source m_source;
     QString m_path;
+    std::optional<TableLayout> m_tableLayout;
+    QString m_dateOrderExample;
     QDate m_today;
     // The rows in file order, in the parts they were read in, and where
     // each part's rows begin, by index and by line.
