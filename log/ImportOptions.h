@@ -1,10 +1,13 @@
 #pragma once
 
+#include "TableMapping.h"
+
 #include <QDate>
 #include <QTimeZone>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // What a reader of another program's file is given besides the file.
 struct ImportOptions {
@@ -19,4 +22,6 @@ struct ImportOptions {
     std::function<void(qint64 done, qint64 total)> progress;
     // Set from any thread to stop reading; the read then returns no plan.
     const std::atomic<bool>* cancel = nullptr;
+    std::optional<TableMapping> mapping;  // none: the reader finds the columns itself
+    std::optional<bool> decimalComma;     // the user's answer to the decimal-comma question; none: not asked
 };
