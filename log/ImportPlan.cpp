@@ -61,6 +61,10 @@ QString ImportPlan::Entry::reasonText() const
         return QStringLiteral("行が長すぎます");
     case Reason::NoHeight:
         return QStringLiteral("身長がわからないため、BMI を計算できません");
+    case Reason::TooManyCells:
+        return QStringLiteral("見出しより列が多い行です");
+    case Reason::QuoteUnclosed:
+        return QStringLiteral("引用符（\"）が閉じていません");
     }
     return QString();
 }

@@ -69,6 +69,8 @@ public:
         NotARecord,     // a line of a log that is no record
         LineTooLong,
         NoHeight,       // no height from the file, the log or the main dialog: no BMI
+        TooManyCells,   // a table's row with more cells than its header names
+        QuoteUnclosed,  // a quoted field still open after 64 lines or 64 KiB
     };
 
     // Which number of a date like 03/04/2024 is the day.
