@@ -441,6 +441,7 @@ private:
     ReadStats& m_stats;
     std::vector<QByteArrayView> m_cells;
     QList<QByteArray> m_escaped;
+    const QTimeZone m_utc = QTimeZone::utc();
     QByteArray m_joined;  // a weight or height put together again from its decimal comma
     QByteArray m_pending; // a record whose quoted field goes on in the next line
     quint32 m_pendingLine = 0;
@@ -584,8 +585,9 @@ bool LineReader::readDate(ImportRow& row, int count, bool ascii, QByteArray& mad
     }
     // A time in a column beside an offset is UTC, put on that offset below.
     const bool onOffset = m_columns.offset >= 0 && date && !hasOwnOffset(*date);
-    std::optional<ImportDate> read = date ? ImportDate::read(*date, onOffset ? QTimeZone::utc() : m_options.zone)
-                                          : ImportDate::readJapanese(decoded(dateCell));
+    // (Both zones as lvalues: a QTimeZone made for every row would cost more than the row.)
+    const QTimeZone& zone = onOffset ? m_utc : m_options.zone;
+    std::optional<ImportDate> read = date ? ImportDate::read(*date, zone) : ImportDate::readJapanese(decoded(dateCell));
     if (!read) {
         refuse(row, Reason::DateUnreadable, dateCell);
         return false;
@@ -883,7 +885,7 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
                 declared = line[4];
                 continue;
             }
-            lines.append(Line{line, number, qsizetype(at - block.data())});
+            lines.append(Line{line, number, std::min(qsizetype(at - block.data()), block.size())});
             if (lines.size() >= kHeaderLines + kSampleRows * 8)
                 break;
         }

@@ -228,6 +228,7 @@ void TestTableImport::headerLine_data()
     QByteArray nine;
     for (int i = 0; i < 9; ++i)
         nine += "title line\n";
+    QTest::newRow("no line end after the header") << QByteArray("Title\nDate,Weight") << 2U << QStringList{};
     QTest::newRow("the tenth line") << nine + "Date,Weight\n2024-01-30,70.2\n" << 10U
                                     << QStringList{"L11 2024-01-30 --:-- 70.2 0"};
 }
