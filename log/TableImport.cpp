@@ -43,6 +43,7 @@ constexpr qint64 kLinesBetweenCancelChecks = 4096;
 // what the names do not tell.
 constexpr int kHeaderLines = 10;
 constexpr int kSampleRows = 32;
+constexpr qint64 kHeadBytes = 64 << 10;
 // How much of a column name a message or the preview shows, and how many names a message lists.
 constexpr qsizetype kShownName = 30;
 constexpr qsizetype kShownNames = 8;
@@ -933,37 +934,46 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
         return total;
     };
 
+    // The header is looked for in the file's head, whole lines of it (all of
+    // a file that short), whatever the blocks it is read in later.
+    const QByteArray head = file.head(kHeadBytes);
+    QByteArrayView headLines = head;
+    if (head.size() < file.size())
+        headLines.truncate(head.lastIndexOf(lineEnd) + 1);
+    const QList<Line> first = firstLines(headLines, 1);
+    if (first.isEmpty() && head.size() < file.size())
+        throw ImportError::missingColumns(file.path(), false, false, {});
+    header = findHeader(first, declared, options, file.path());
+    if (options.mapping) {
+        const TableMapping& chosen = *options.mapping;
+        header->columns = TableColumns::fromMapping(chosen, header->names);
+        if (chosen.date < 0 || chosen.date >= header->names.size() || chosen.weight < 0
+            || chosen.weight >= header->names.size())
+            throw ImportError::missingColumns(file.path(), chosen.date >= 0, chosen.weight >= 0,
+                                              shown(header->names.first(std::min(header->names.size(), kShownNames))));
+    }
+    const qsizetype at =
+        std::find_if(first.cbegin(), first.cend(), [&](const Line& l) { return l.number == header->line; }) - first.cbegin();
+    if (header->columns.height >= 0 && !header->columns.heightUnitGiven && heightsInMetres(first, at + 1, *header)) {
+        header->columns.heightUnit = kMetreInCm;
+        layout.heightInMetres = true;
+    }
+    layout.columns = shown(header->names);
+    layout.mapping = header->columns.mapping();
+    layout.headerLine = header->line;
+    reader.emplace(plan, header->columns, header->separator, lineEnd, options, stats);
+
     file.forEachBlock([&](QByteArrayView block, quint32 number, bool cut) -> qint64 {
         if (cut) {
-            if (!header)
-                throw ImportError::missingColumns(file.path(), false, false, {});
-            reader->tooLong(block, number);
+            if (number > header->line)
+                reader->tooLong(block, number);
             return 0;
         }
+        // The lines up to the header, the header included, are passed over.
         qint64 lines = 0;
-        if (!header) {
-            const QList<Line> first = firstLines(block, number);
-            header = findHeader(first, declared, options, file.path());
-            if (options.mapping) {
-                const TableMapping& chosen = *options.mapping;
-                header->columns = TableColumns::fromMapping(chosen, header->names);
-                if (chosen.date < 0 || chosen.date >= header->names.size() || chosen.weight < 0
-                    || chosen.weight >= header->names.size())
-                    throw ImportError::missingColumns(file.path(), chosen.date >= 0, chosen.weight >= 0,
-                                                      shown(header->names.first(std::min(header->names.size(), kShownNames))));
-            }
-            const qsizetype at = std::find_if(first.cbegin(), first.cend(), [&](const Line& l) { return l.number == header->line; })
-                - first.cbegin();
-            if (header->columns.height >= 0 && !header->columns.heightUnitGiven && heightsInMetres(first, at + 1, *header)) {
-                header->columns.heightUnit = kMetreInCm;
-                layout.heightInMetres = true;
-            }
-            layout.columns = shown(header->names);
-            layout.mapping = header->columns.mapping();
-            layout.headerLine = header->line;
-            reader.emplace(plan, header->columns, header->separator, lineEnd, options, stats);
-            lines = qint64(header->line - number) + 1;
-            block = block.sliced(first[at].end);
+        for (; number + quint32(lines) <= header->line && !block.isEmpty(); ++lines) {
+            const qsizetype lineStop = block.indexOf(lineEnd);
+            block = lineStop < 0 ? QByteArrayView() : block.sliced(lineStop + 1);
         }
         if (!alone) {
             const qint64 together = readTogether(block, number + quint32(lines));
@@ -973,8 +983,6 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
         }
         return lines + reader->readLines(block, number + quint32(lines), true);
     });
-    if (!header)
-        throw ImportError::empty(file.path());
     reader->finish();
     layout.decimalCommaOpen = !options.decimalComma && stats.extraRows > 0 && stats.commaRows == stats.extraRows;
     plan.setTableLayout(std::move(layout));
