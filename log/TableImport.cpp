@@ -69,8 +69,9 @@ bool isAscii(QByteArrayView text)
 
 // The fields of line, split no further than count cells, quotes taken off:
 // views into line, or into escaped for a field with "" in it. Gives the
-// number of cells.
-int splitFields(QByteArrayView line, char separator, QByteArrayView* cells, int count, QList<QByteArray>& escaped)
+// number of cells; where more cells follow, rest is set to where they begin.
+int splitFields(QByteArrayView line, char separator, QByteArrayView* cells, int count, QList<QByteArray>& escaped,
+                const char** rest = nullptr)
 {
     escaped.clear();
     int n = 0;
@@ -121,6 +122,8 @@ int splitFields(QByteArrayView line, char separator, QByteArrayView* cells, int 
             return n;
         at = next + 1;
     }
+    if (rest)
+        *rest = at;
     return n;
 }
 
@@ -312,6 +315,18 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A cell that is not ASCII as a Japanese date or time (2024年1月31日, 7時30分):
+// apart, since few rows need it.
+[[gnu::noinline]] std::optional<ImportDate> japaneseDate(QByteArrayView cell)
+{
+    return ImportDate::readJapanese(decoded(cell));
+}
+
+[[gnu::noinline]] std::optional<int> japaneseTime(QByteArrayView cell)
+{
+    return ImportDate::readJapaneseTime(decoded(cell));
+}
+
 // What the rows tell beyond themselves, for the questions the preview asks;
 // kept by each reader of a part and added up in file order.
 struct ReadStats {
@@ -390,7 +405,9 @@ public:
         , m_separator(separator)
         , m_lineEnd(lineEnd)
         // The header's cells and two more, to tell a row with too many.
+        , m_lastRead(std::min(columns.last() + 1, kMostColumns))
         , m_needed(std::min(std::max(columns.last() + 1, columns.count + 2), kMostColumns))
+        , m_split(m_lastRead)
         , m_options(options)
         , m_stats(stats)
         , m_cells(size_t(m_needed))
@@ -415,7 +432,14 @@ private:
     // read with its decimal comma, count then being one less.
     bool decimalComma(ImportRow& row, int& count);
     // Sets the row's date, and its time from the time and offset columns; false when it is refused.
-    bool readDate(ImportRow& row, int count, bool ascii, QByteArray& made);
+    [[gnu::always_inline]] inline bool readDate(ImportRow& row, int count, bool ascii, QByteArray& made);
+    // Puts the row's time, in UTC, on the offset of its offset column; false when it is refused.
+    [[gnu::noinline]] bool putOnOffset(ImportRow& row, int count);
+    // A long table's height row, given as the source's height.
+    [[gnu::noinline]] void addHeight(const ImportRow& row, const Measured& height, int count);
+    // Whether a long table's row is a weight row, a height row, or neither.
+    enum class Metric : quint8 { Weight, Height, Other };
+    [[gnu::noinline]] Metric metricOf(int count) const;
     // The quoted field of the pending record, open too long: its row is
     // refused, and the lines after its first are read again as rows.
     void giveUpQuote();
@@ -437,7 +461,9 @@ private:
     const TableColumns& m_columns;
     char m_separator;
     char m_lineEnd;
-    int m_needed;
+    int m_lastRead; // the cells up to the last column read
+    int m_needed;   // all cells, to tell a row with too many
+    int m_split;    // the cells the row at hand is split into
     const ImportOptions& m_options;
     ReadStats& m_stats;
     std::vector<QByteArrayView> m_cells;
@@ -525,17 +551,41 @@ void LineReader::finish()
         giveUpQuote();
 }
 
+// The cells of text from from on, counted up to most: one, and one more
+// after each separator outside quotes.
+int cellsFrom(const char* from, const char* end, char separator, int most)
+{
+    // Mostly the last column or none is left, a few bytes: a look at each tells.
+    if (most <= 1 || std::find(from, end, separator) == end)
+        return 1;
+    int n = 1;
+    bool quoted = false;
+    for (const char* at = from; at < end && n < most; ++at) {
+        if (*at == '"')
+            quoted = !quoted;
+        else if (*at == separator && !quoted)
+            ++n;
+    }
+    return n;
+}
+
 void LineReader::record(QByteArrayView text, quint32 number, LineKind kind)
 {
+    // Split as far as the last column read; the cells behind it are only
+    // counted, and the row split whole when there are more than the header's.
+    const char* const end = text.data() + text.size();
     if (kind.quoted) {
-        row(number, splitFields(text, m_separator, m_cells.data(), m_needed, m_escaped), kind.ascii);
+        const char* rest = nullptr;
+        int count = splitFields(text, m_separator, m_cells.data(), m_split, m_escaped, &rest);
+        if (rest && count + cellsFrom(rest, end, m_separator, m_columns.count - count + 1) > m_columns.count)
+            count = splitFields(text, m_separator, m_cells.data(), m_needed, m_escaped);
+        row(number, count, kind.ascii);
         return;
     }
     // The common row: no quotes, split in place.
     int count = 0;
     const char* at = text.data();
-    const char* const end = at + text.size();
-    while (count < m_needed) {
+    while (count < m_split) {
         const auto* next = static_cast<const char*>(std::memchr(at, m_separator, size_t(end - at)));
         const char* fieldEnd = next ? next : end;
         QByteArrayView field(at, fieldEnd - at);
@@ -545,7 +595,10 @@ void LineReader::record(QByteArrayView text, quint32 number, LineKind kind)
         if (!next)
             break;
         at = next + 1;
+        if (count == m_split && count + cellsFrom(at, end, m_separator, m_columns.count - count + 1) > m_columns.count)
+            m_split = m_needed; // this row only, set back below
     }
+    m_split = m_lastRead;
     row(number, count, kind.ascii);
 }
 
@@ -588,7 +641,7 @@ bool LineReader::readDate(ImportRow& row, int count, bool ascii, QByteArray& mad
     const bool onOffset = m_columns.offset >= 0 && date && !hasOwnOffset(*date);
     // (Both zones as lvalues: a QTimeZone made for every row would cost more than the row.)
     const QTimeZone& zone = onOffset ? m_utc : m_options.zone;
-    std::optional<ImportDate> read = date ? ImportDate::read(*date, zone) : ImportDate::readJapanese(decoded(dateCell));
+    std::optional<ImportDate> read = date ? ImportDate::read(*date, zone) : japaneseDate(dateCell);
     if (!read) {
         refuse(row, Reason::DateUnreadable, dateCell);
         return false;
@@ -608,30 +661,53 @@ bool LineReader::readDate(ImportRow& row, int count, bool ascii, QByteArray& mad
     row.day = read->day;
     if (const QByteArrayView timeCell = cell(count, m_columns.time); row.minutes < 0 && !timeCell.isEmpty()) {
         const std::optional<QByteArrayView> time = asciiCell(timeCell, made, ascii);
-        const std::optional<int> minutes = time ? ImportDate::readTime(*time) : ImportDate::readJapaneseTime(decoded(timeCell));
+        const std::optional<int> minutes = time ? ImportDate::readTime(*time) : japaneseTime(timeCell);
         if (!minutes) {
             refuse(row, Reason::TimeUnreadable, timeCell);
             return false;
         }
         row.minutes = qint16(*minutes);
     }
-    if (onOffset && row.minutes >= 0 && !row.orderOpen) {
-        const QByteArrayView offsetCell = cell(count, m_columns.offset);
-        const std::optional<int> offset = offsetCell.isEmpty() ? std::optional(0) : offsetOf(offsetCell);
-        if (!offset) {
-            refuse(row, Reason::TimeUnreadable, offsetCell);
-            return false;
-        }
-        const QDateTime utc(QDate(row.year, row.first, row.second), QTime(row.minutes / 60, row.minutes % 60),
-                            QTimeZone::utc());
-        // A row without its offset is put on the zone's clock, as a time in UTC is.
-        const QDateTime local = offsetCell.isEmpty() ? utc.toTimeZone(m_options.zone) : utc.addSecs(*offset);
-        row.year = qint16(local.date().year());
-        row.first = quint8(local.date().month());
-        row.second = quint8(local.date().day());
-        row.minutes = qint16(local.time().hour() * 60 + local.time().minute());
-        row.day = qint32(local.date().toJulianDay());
+    if (onOffset && row.minutes >= 0 && !row.orderOpen)
+        return putOnOffset(row, count);
+    return true;
+}
+
+LineReader::Metric LineReader::metricOf(int count) const
+{
+    const QString metric = decoded(cell(count, m_columns.metric)).trimmed();
+    return TableColumns::isWeightMetric(metric) ? Metric::Weight
+        : TableColumns::isHeightMetric(metric)  ? Metric::Height
+                                                : Metric::Other;
+}
+
+void LineReader::addHeight(const ImportRow& row, const Measured& height, int count)
+{
+    const QByteArrayView unitCell = trimmed(cell(count, m_columns.unit));
+    const QByteArrayView unitText = height.unit.isEmpty() ? unitCell : height.unit;
+    const std::optional<UnitFactor> unit = unitText.isEmpty() ? std::optional(kSameUnit) : TableColumns::heightUnitNamed(unitText);
+    const std::optional<qint64> cm = unit ? DecimalHundredths(height.number, *unit) : std::nullopt;
+    if (cm && *cm > 0 && *cm <= ImportRow::kMostHeight && !row.orderOpen)
+        m_plan.addHeight(QDate::fromJulianDay(row.day), *cm);
+}
+
+bool LineReader::putOnOffset(ImportRow& row, int count)
+{
+    const QByteArrayView offsetCell = cell(count, m_columns.offset);
+    const std::optional<int> offset = offsetCell.isEmpty() ? std::optional(0) : offsetOf(offsetCell);
+    if (!offset) {
+        refuse(row, Reason::TimeUnreadable, offsetCell);
+        return false;
     }
+    const QDateTime utc(QDate(row.year, row.first, row.second), QTime(row.minutes / 60, row.minutes % 60),
+                        QTimeZone::utc());
+    // A row without its offset is put on the zone's clock, as a time in UTC is.
+    const QDateTime local = offsetCell.isEmpty() ? utc.toTimeZone(m_options.zone) : utc.addSecs(*offset);
+    row.year = qint16(local.date().year());
+    row.first = quint8(local.date().month());
+    row.second = quint8(local.date().day());
+    row.minutes = qint16(local.time().hour() * 60 + local.time().minute());
+    row.day = qint32(local.date().toJulianDay());
     return true;
 }
 
@@ -639,17 +715,16 @@ void LineReader::row(quint32 line, int count, bool ascii)
 {
     ImportRow row;
     row.line = line;
+    // Empty cells at the end are separators a program writes after the last cell, not cells.
+    while (count > m_columns.count && m_cells[size_t(count) - 1].isEmpty())
+        --count;
     if (count > m_columns.count && m_columns.count > 0 && !decimalComma(row, count))
         return;
     QByteArray made; // a cell made ASCII
-    bool heightRow = false;
-    if (m_columns.metric >= 0) {
-        // A long table: only its weight rows, and its height rows for the heights.
-        const QString metric = decoded(cell(count, m_columns.metric)).trimmed();
-        heightRow = !TableColumns::isWeightMetric(metric);
-        if (heightRow && !TableColumns::isHeightMetric(metric))
-            return;
-    }
+    // A long table: only its weight rows, and its height rows for the heights.
+    const Metric metric = m_columns.metric >= 0 ? metricOf(count) : Metric::Weight;
+    if (metric == Metric::Other)
+        return;
     if (!readDate(row, count, ascii, made))
         return;
 
@@ -660,16 +735,8 @@ void LineReader::row(quint32 line, int count, bool ascii)
     const Measured weight = weightText ? measured(*weightText) : Measured{};
     if (weight.number.isEmpty())
         return refuse(row, Reason::WeightUnreadable, weightCell);
-    if (heightRow) {
-        const Measured height = weight;
-        const QByteArrayView unitCell = trimmed(cell(count, m_columns.unit));
-        const QByteArrayView unitText = height.unit.isEmpty() ? unitCell : height.unit;
-        const std::optional<UnitFactor> unit = unitText.isEmpty() ? std::optional(kSameUnit) : TableColumns::heightUnitNamed(unitText);
-        const std::optional<qint64> cm = unit ? DecimalHundredths(height.number, *unit) : std::nullopt;
-        if (cm && *cm > 0 && *cm <= ImportRow::kMostHeight && !row.orderOpen)
-            m_plan.addHeight(QDate::fromJulianDay(row.day), *cm);
-        return;
-    }
+    if (metric == Metric::Height)
+        return addHeight(row, weight, count);
     std::optional<UnitFactor> unit = m_columns.weightUnit;
     if (!weight.unit.isEmpty()) {
         unit = TableColumns::weightUnitNamed(weight.unit);

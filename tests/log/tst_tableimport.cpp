@@ -161,6 +161,8 @@ void TestTableImport::decimalComma_data()
     // A cell too many that is no decimal: nothing to ask.
     QTest::newRow("a note too many") << QByteArray("Date,Weight\n29.01.2024,70.4,after dinner\n29.01.2024,70,4\n")
                                      << std::optional<bool>() << false << QStringList{"L2 " + tooMany, "L3 " + tooMany};
+    QTest::newRow("empty cells at the end") << QByteArray("Date,Weight\n29.01.2024,70.4,,\n") << std::optional<bool>()
+                                            << false << QStringList{"L2 2024-01-29 --:-- 70.4 0"};
     QTest::newRow("two cells too many") << QByteArray("Date,Weight\n29.01.2024,70,4,1\n") << std::optional(true) << false
                                         << QStringList{"L2 " + tooMany};
 }
