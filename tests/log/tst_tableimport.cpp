@@ -62,6 +62,7 @@ private slots:
 
     void decimalComma_data();
     void decimalComma();
+    void decimalCommaInLargeTable();
     void heightInMetres_data();
     void heightInMetres();
     void headerLine_data();
@@ -180,6 +181,28 @@ void TestTableImport::decimalComma()
     QCOMPARE(rowsOf(plan), rows);
     QVERIFY(plan.tableLayout());
     QCOMPARE(plan.tableLayout()->decimalCommaOpen, open);
+}
+
+void TestTableImport::decimalCommaInLargeTable()
+{
+    // Large enough to be read in parts at once: each part's rows count for the question.
+    QByteArray bytes = "Date,Weight,Note\n";
+    const QDate first(1940, 1, 1);
+    constexpr int kRows = 30'000;
+    for (int i = 0; i < kRows; ++i)
+        bytes += first.addDays(i).toString("dd.MM.yyyy").toLatin1() + ",70," + QByteArray::number(i % 10) + ",after a walk\n";
+    QVERIFY(bytes.size() > (1 << 20) / 2);
+    const ImportPlan asked = planOf(bytes);
+    QCOMPARE(asked.rowCount(), kRows);
+    QVERIFY(asked.tableLayout()->decimalCommaOpen);
+    ImportOptions options = this->options();
+    options.decimalComma = true;
+    const ImportPlan answered = planOf(bytes, options);
+    QCOMPARE(answered.rowCount(), kRows);
+    QCOMPARE(answered.entry(kRows - 1).weight, 7090);
+    QCOMPARE(answered.entry(kRows - 1).reason, ImportPlan::Reason::None);
+    QCOMPARE(answered.entry(kRows - 1).date, first.addDays(kRows - 1));
+    QVERIFY(!answered.tableLayout()->decimalCommaOpen);
 }
 
 void TestTableImport::heightInMetres_data()
