@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <new>
+
 namespace {
 
 using Source = ImportPlan::Source;
@@ -28,10 +30,11 @@ bool isSpace(char c)
 // not blank is one, or no table header and a record among the first lines.
 bool holdsRecords(QByteArrayView head)
 {
+    const char lineEnd = SourceFile::lineEndOf(head);
     bool first = true;
     int looked = 0;
     for (qsizetype start = 0; start < head.size() && looked < kLinesLooked;) {
-        qsizetype end = head.indexOf('\n', start);
+        qsizetype end = head.indexOf(lineEnd, start);
         const bool complete = end >= 0;
         if (!complete)
             end = head.size();
@@ -84,6 +87,7 @@ std::optional<ImportPlan> ImportSource::read(const QString& path, const ImportOp
         file.progress(0);
         const QByteArray head = file.head(kHead);
         const Source source = sourceOf(head, head.size() == file.size(), path);
+        file.setLineEnd(SourceFile::lineEndOf(head));
         ImportPlan plan(source, path, options.today);
         switch (source) {
         case Source::Table:
@@ -125,6 +129,10 @@ std::optional<ImportPlan> ImportSource::read(const QString& path, const ImportOp
         return plan;
     } catch (const SourceFile::Cancelled&) {
         return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        // A file of rows beyond what memory holds: told, not a crash of the
+        // reading thread.
+        throw ImportError::outOfMemory(path);
     } catch (const FileError&) {
         // A file changed under the reader reads as broken: say what happened.
         file.checkUnchanged();
