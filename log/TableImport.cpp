@@ -768,6 +768,8 @@ void LineReader::row(quint32 line, int count, bool ascii)
             return refuse(row, Reason::HeightUnreadable, heightCell);
         row.height = quint16(*cm);
     }
+    // The preview shows a weight given in pounds as written, too.
+    row.pounds = unit->numerator == kPoundInKg.numerator && unit->decimals == kPoundInKg.decimals;
     m_plan.addWeighed(row, *kg, weight.number, *unit);
 }
 

@@ -83,6 +83,8 @@ private slots:
     void strayQuote_data();
     void strayQuote();
     void outOfMemory();
+    void poundsMarked_data();
+    void poundsMarked();
 
 private:
     ImportOptions options() const;
@@ -521,6 +523,31 @@ void TestTableImport::outOfMemory()
         QCOMPARE(e.kind(), Kind::OutOfMemory);
         QCOMPARE(e.cause(), QStringLiteral("メモリが不足しています。ほかのプログラムを閉じてから、もう一度取り込んでください。"));
     }
+}
+
+
+void TestTableImport::poundsMarked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<bool>>("pounds");
+
+    QTest::newRow("the header's unit") << QByteArray("Date,Weight (lb)\n2024-01-30,154.8\n") << QList<bool>{true};
+    QTest::newRow("the cell's unit") << QByteArray("Date,Weight\n2024-01-30,154.8 lb\n2024-01-31,70.2 kg\n")
+                                     << QList<bool>{true, false};
+    QTest::newRow("no unit") << QByteArray("Date,Weight\n2024-01-30,70.2\n") << QList<bool>{false};
+}
+
+// A weight given in pounds is marked so, for the preview to show it as written.
+void TestTableImport::poundsMarked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<bool>, pounds);
+
+    const ImportPlan plan = planOf(bytes);
+    QList<bool> marked;
+    for (qsizetype i = 0; i < plan.rowCount(); ++i)
+        marked << plan.entry(i).pounds;
+    QCOMPARE(marked, pounds);
 }
 
 QTEST_GUILESS_MAIN(TestTableImport)
