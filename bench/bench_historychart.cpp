@@ -8,6 +8,11 @@
 // - the window opened and closed with Esc over a log of one 50 MiB line that
 //   is no record, beside the same over one record and beside reading that
 //   line alone.
+// - the peak memory of a process that opens the history window and waits
+//   until the whole log is in its chart, above that of one over a
+//   one-record log, beside the log's own size (the aim: at most 1.5 times);
+//   each in a child process of its own, its peak resident set from wait4.
+// Each aim is printed beside its figure, as a counter named aim_....
 // Runs in one process on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise. The logs are made in a temporary folder under the working
 // directory, so run it on a real disk.
@@ -25,9 +30,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+
 #include <functional>
 #include <map>
 #include <memory>
+
+extern char** environ;
 
 namespace {
 
@@ -197,8 +209,64 @@ void BM_WindowZoomRepaint(benchmark::State& state)
     timeZoom(state, window.chart()->chart());
 }
 
+// In a child: opens the window over the log at path and ends once the whole
+// log is in its chart.
+int openWholeAndQuit(const QString& path, qsizetype records)
+{
+    HistoryWindow window(path);
+    window.show();
+    const WeightChart* chart = window.chart()->chart();
+    while (chart->trend().points().size() != records)
+        QCoreApplication::processEvents();
+    return 0;
+}
+
+// The peak resident set of a child that runs openWholeAndQuit over path, in bytes.
+double peakBytesOpening(const QString& path, qint64 records)
+{
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray log = QFile::encodeName(path);
+    QByteArray count = QByteArray::number(records);
+    char peak[] = "--peak-of";
+    char* argv[] = {const_cast<char*>(self.constData()), peak, const_cast<char*>(log.constData()), count.data(),
+                    nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0)
+        return 0;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return double(usage.ru_maxrss) * 1024; // KiB on Linux
+}
+
+void BM_WindowPeakMemory(benchmark::State& state)
+{
+    const QString one = BenchLogs::logOf(1, true);
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    double above = 0;
+    for (auto _ : state) {
+        const double base = peakBytesOpening(one, 1);
+        const double peak = peakBytesOpening(path, state.range(0));
+        if (base <= 0 || peak <= 0) {
+            state.SkipWithError("the child did not open the window");
+            return;
+        }
+        above = peak - base;
+    }
+    const double logBytes = double(QFileInfo(path).size());
+    state.counters["records"] = double(state.range(0));
+    state.counters["above_MiB"] = above / (1 << 20);
+    state.counters["log_MiB"] = logBytes / (1 << 20);
+    state.counters["x_log"] = above / logBytes;
+    state.counters["aim_x_log"] = 1.5;
+    state.counters["B_per_record"] = above / double(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_WindowPeakMemory)->Arg(36500)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -219,6 +287,8 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--peak-of") == 0)
+        return openWholeAndQuit(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong());
     {
         // Fonts, styles and the plot's first layout are loaded once per process:
         // not the cost of any one log.
