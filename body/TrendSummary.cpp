@@ -6,10 +6,12 @@
 namespace {
 
 // Rounded to the decimals shown, so that a figure the user reads as 0.0 is 0.
+// Half rounds away from zero as on paper: weights are decimals, and the mean
+// of 80.1 and 79.8 is a hair below 79.95 in binary.
 double shown(double value, int decimals = 1)
 {
     const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
+    return std::round(value * scale + std::copysign(1e-9, value)) / scale;
 }
 
 // A pace a week, the two decimals it is shown with: the goal's month is
