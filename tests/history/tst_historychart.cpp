@@ -338,7 +338,7 @@ void TestHistoryChart::hoverTextOfADot()
     QCOMPARE(lines[0], u"2026/12/21 07:00"_qs);
     QCOMPARE(lines[1], u"体重 "_qs + TrendSummary::kg(chart()->trend().points()[index].weightKg));
     QVERIFY(lines[2].startsWith(u"BMI 2"_qs));
-    QCOMPARE(lines[3], u"トレンド "_qs + TrendSummary::kg(chart()->trend().days().constLast().trendKg));
+    QCOMPARE(lines[3], u"移動平均 "_qs + TrendSummary::kg(chart()->trend().days().constLast().trendKg));
 }
 
 void TestHistoryChart::goalKeptAcrossRestart()
@@ -430,7 +430,7 @@ void TestHistoryChart::summaryIsTheAccessibleDescription()
 {
     start();
     QCOMPARE(chart()->accessibleName(), u"体重のグラフ"_qs);
-    QVERIFY(m_window->summaryText().startsWith(u"2026/12/21 現在　トレンド "_qs));
+    QVERIFY(m_window->summaryText().startsWith(u"2026/12/21 現在　移動平均 "_qs));
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
     m_window->goalBox()->setValue(55);
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
@@ -443,7 +443,7 @@ void TestHistoryChart::summaryTellsHowOldItIs()
     // Opened again on 1 March: the figures are those of 21 December, and say so.
     Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
     start();
-    QVERIFY2(m_window->summaryText().startsWith(u"2026/12/21 現在（2か月前）　トレンド "_qs),
+    QVERIFY2(m_window->summaryText().startsWith(u"2026/12/21 現在（2か月前）　移動平均 "_qs),
              qPrintable(m_window->summaryText()));
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
 }
@@ -534,16 +534,16 @@ void TestHistoryChart::legendNamesWhatIsDrawn_data()
 
     // 170 cm: 普通体重 from 53.5 kg, 肥満（1度） from 72.3 kg, 標準体重 63.6 kg.
     QTest::newRow("in one band, no goal") << twoYears() << 0.0
-                                          << QStringList{u"体重"_qs, u"トレンド"_qs, u"標準体重 63.6 kg"_qs, u"普通体重"_qs};
+                                          << QStringList{u"体重"_qs, u"移動平均"_qs, u"標準体重 63.6 kg"_qs, u"普通体重"_qs};
     QTest::newRow("across two bands, with a goal")
         << losingYear() << 70.0
-        << QStringList{u"体重"_qs, u"トレンド"_qs, u"標準体重 63.6 kg"_qs, u"目標体重 70.0 kg"_qs, u"普通体重"_qs,
+        << QStringList{u"体重"_qs, u"移動平均"_qs, u"標準体重 63.6 kg"_qs, u"目標体重 70.0 kg"_qs, u"普通体重"_qs,
                        u"肥満（1度）"_qs};
     QList<WeightPoint> noHeight = twoYears();
     for (WeightPoint& p : noHeight)
         p.heightCm = 0;
     QTest::newRow("no height: no bands") << noHeight << 60.0
-                                         << QStringList{u"体重"_qs, u"トレンド"_qs, u"目標体重 60.0 kg"_qs};
+                                         << QStringList{u"体重"_qs, u"移動平均"_qs, u"目標体重 60.0 kg"_qs};
 }
 
 void TestHistoryChart::legendNamesWhatIsDrawn()
