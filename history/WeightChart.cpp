@@ -126,7 +126,9 @@ void WeightChart::applyFont()
     // The window's font, so that the chart's text is the size of the text
     // beside it; never below a size that still reads.
     QFont font = this->font();
-    if (QFontInfo(font).pointSizeF() < kSmallestPointSize)
+    // A font given in pixels has no point size of its own: the one it comes out at.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    if (points < kSmallestPointSize)
         font.setPointSizeF(kSmallestPointSize);
     for (QCPAxis* axis : {xAxis, yAxis}) {
         axis->setTickLabelFont(font);
