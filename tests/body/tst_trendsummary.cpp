@@ -1,3 +1,4 @@
+#include "DayRecords.h"
 #include "TrendSummary.h"
 #include "WeightTrend.h"
 
@@ -9,30 +10,13 @@
 // and the side a goal is approached from; the trend's gaps. Plain values, no
 // window.
 
+using namespace DayRecords;
+
 namespace {
 
-const QDate kStart(2026, 1, 1);
-
-struct Rec {
-    int day; // days after kStart
-    double kg;
-};
-
-QList<WeightPoint> pointsOf(const QList<Rec>& recs)
-{
-    QList<WeightPoint> points;
-    for (const Rec& r : recs)
-        points.append({kStart.addDays(r.day), QTime(7, 0), r.kg, 170, points.size()});
-    return points;
-}
-
-// Daily records for days [from, from + count) going from first by perDay.
 QList<Rec> line(int from, int count, double first, double perDay)
 {
-    QList<Rec> recs;
-    for (int d = 0; d < count; ++d)
-        recs.append({from + d, first + perDay * d});
-    return recs;
+    return dailyLine(from, count, first, perDay);
 }
 
 // 15 kg lost in 8 months, from 92.5 kg on 1 January.

@@ -1,4 +1,5 @@
 #include "Bmi.h"
+#include "DayRecords.h"
 #include "BmiBands.h"
 #include "BmiClass.h"
 #include "HistoryPoints.h"
@@ -16,30 +17,14 @@
 // The numbers the history chart draws: the trend, the summary line under it
 // and the BMI bands behind it. All plain values, no window.
 
+using namespace DayRecords;
+
 namespace {
-
-const QDate kStart(2026, 1, 1);
-
-struct Rec {
-    int day; // days after kStart
-    double kg;
-};
-
-QList<WeightPoint> pointsOf(const QList<Rec>& recs)
-{
-    QList<WeightPoint> points;
-    for (const Rec& r : recs)
-        points.append({kStart.addDays(r.day), QTime(7, 0), r.kg, 170, points.size()});
-    return points;
-}
 
 // Daily records for days [0, count) with weight first + perDay * day.
 QList<Rec> line(int count, double first, double perDay)
 {
-    QList<Rec> recs;
-    for (int d = 0; d < count; ++d)
-        recs.append({d, first + perDay * d});
-    return recs;
+    return dailyLine(0, count, first, perDay);
 }
 
 } // namespace
