@@ -95,6 +95,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     m_goal->setSpecialValueText(QStringLiteral("なし")); // 0: no goal
     m_goal->setKeyboardTracking(false);
     const std::optional<double> goal = GoalWeight::load(this);
+    m_goalFromKg = GoalWeight::loadFrom(this);
     m_goal->setValue(goal.value_or(0));
     bar->addWidget(goalLabel);
     bar->addWidget(m_goal);
@@ -116,6 +117,9 @@ HistoryChart::HistoryChart(QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 
     connect(m_chart, &WeightChart::activeRangeChanged, this, &HistoryChart::updateRangeButtons);
+    // The change since the first record in view and the figures of the view
+    // follow the range buttons, the wheel and the keys.
+    connect(m_chart, &WeightChart::windowChanged, this, &HistoryChart::updateSummary);
     m_chart->showRange(storedRange(this));
     m_chart->setGoal(goal);
     connect(m_goal, &QDoubleSpinBox::valueChanged, this, &HistoryChart::onGoalChanged);
@@ -201,8 +205,11 @@ void HistoryChart::updateRangeButtons()
 void HistoryChart::onGoalChanged(double kg)
 {
     const std::optional<double> goal = kg > 0 ? std::optional<double>(kg) : std::nullopt;
+    // The side the goal is approached from is where the trend stands now.
+    const WeightTrend& trend = m_chart->trend();
+    m_goalFromKg = goal && !trend.isEmpty() ? std::optional<double>(trend.days().constLast().trendKg) : std::nullopt;
     // A goal that cannot be kept is told, and still drawn for now.
-    GoalWeight::store(goal, m_logPath, this);
+    GoalWeight::store(goal, m_logPath, this, m_goalFromKg);
     m_chart->setGoal(goal);
     updateSummary();
 }
@@ -214,8 +221,13 @@ QString HistoryChart::summaryText() const
 
 void HistoryChart::updateSummary()
 {
-    const std::optional<double> goal = m_goal->value() > 0 ? std::optional<double>(m_goal->value()) : std::nullopt;
-    const QString summary = TrendSummary::of(m_chart->trend(), goal, Clock::now().date()).text();
+    std::optional<TrendSummary::Goal> goal;
+    if (m_goal->value() > 0)
+        goal = TrendSummary::Goal{m_goal->value(), m_goalFromKg};
+    const TrendSummary::View view{m_chart->firstShownDate(), m_chart->lastShownDate()};
+    const QString summary = TrendSummary::of(m_chart->trend(), goal, Clock::now().date(), view).text();
+    if (summary == m_summary->summary())
+        return;
     m_summary->setSummary(summary);
     m_chart->setAccessibleDescription(summary);
 }
