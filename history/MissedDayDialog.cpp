@@ -58,7 +58,7 @@ MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallb
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont::get());
+    setFont(DialogFont::desktop());
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setAccessibleName(QStringLiteral("日付"));
