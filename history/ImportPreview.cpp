@@ -22,7 +22,7 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const LogHistory& log, QWid
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont::get());
+    setFont(DialogFont::desktop());
 
     auto* file = new QLabel(QStringLiteral("「%1」（%2）：見つかった行 %3 件")
                                 .arg(QFileInfo(plan.path()).fileName(), sourceText(plan.source()))
@@ -64,7 +64,7 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const LogHistory& log, QWid
     m_counts->setWordWrap(true);
     m_span = new QLabel(ImportPreviewModel::spanText(plan.firstDate(), plan.lastDate()), this);
     m_replace = new QCheckBox(kReplaceOption, this);
-    m_import = new PushButton(QStringLiteral("取り込む"), this);
+    m_import = new PushButton(QStringLiteral("取り込む(&I)"), this);
     m_cancel = new PushButton(QStringLiteral("キャンセル"), this);
 
     auto* buttons = new QHBoxLayout;
