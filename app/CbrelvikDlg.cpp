@@ -18,6 +18,7 @@
 #include "MessageBox.h"
 #include "ProgramModules.h"
 #include "PromoServer.h"
+#include "StartUpZero.h"
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
@@ -91,6 +92,7 @@ void CbrelvikDlg::DoDataExchange()
         number->setInputMethodHints(number->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
         number->setValidator(new NumberFieldValidator(number));
     }
+    m_startUpZero = new StartUpZero(m_height);
 }
 
 template <typename Handler>
@@ -323,6 +325,7 @@ void CbrelvikDlg::LoadLastHeight()
         OnEnChangeHeight();
     else
         m_height->setText(height);
+    m_startUpZero->started();
 }
 
 const QString& CbrelvikDlg::LogPath() const
