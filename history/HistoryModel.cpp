@@ -1,7 +1,6 @@
 #include "HistoryModel.h"
 
 #include "BmiClass.h"
-#include "HistoryPoints.h"
 #include "Hundredths.h"
 #include "LegacyText.h"
 #include "WeightTrend.h"
@@ -176,7 +175,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     case TrendColumn:
         if (role == Qt::ToolTipRole)
             return QVariant();
-        if (const std::optional<double> trend = trendOfRow(row))
+        if (const std::optional<double> trend = trendOfRow(index.row(), r->day))
             return tenthsText(qint64(std::round(*trend * 10)));
         return QString();
     case ChangeColumn:
@@ -193,32 +192,49 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     return cellText(*r, index.column());
 }
 
-std::optional<double> HistoryModel::trendOfRow(qsizetype logRow) const
+void HistoryModel::readTrend(bool whole) const
 {
-    const auto readFrom = [this](qsizetype from) {
-        WeightTrend trend(HistoryPoints(m_history, from));
-        m_trendFrom = from;
-        m_trendByRow.fill(std::nanf(""), m_history.rowCount() - from);
-        for (qsizetype i = 0; i < trend.points().size(); ++i)
-            m_trendByRow[trend.points()[i].row - from] = float(trend.trendAtPoint(i));
-        m_trendExactFrom = from > 0 && !trend.isEmpty() ? trend.days().front().date.addDays(365) : QDate();
-    };
+    // Down the table, newest first: the rows in sight need only the records
+    // of the two years before them, found without looking at the rest of
+    // the log. Each point carries its view row.
     constexpr int kReadDays = 2 * 365;
-    if (m_trendFrom < 0)
-        readFrom(RecentRowsStart(m_history, kReadDays));
-    const auto isExact = [&] {
-        if (logRow < m_trendFrom)
-            return false;
-        if (!m_trendExactFrom.isValid())
-            return true;
-        const std::optional<LogHistory::Record> r = m_history.record(logRow);
-        return !r || r->day >= m_trendExactFrom;
-    };
-    if (m_trendFrom > 0 && !isExact())
-        readFrom(0);
-    if (logRow < m_trendFrom || logRow - m_trendFrom >= m_trendByRow.size())
+    QList<WeightPoint> points;
+    QDate latest;
+    QDate earliest;
+    int rows = 0;
+    bool cut = false;
+    for (int view = 0; view < rowCount(); ++view) {
+        const std::optional<LogHistory::Record> r = m_history.record(logRow(view));
+        if (r) {
+            if (!latest.isValid())
+                latest = r->day;
+            if (!whole && r->day.daysTo(latest) > kReadDays) {
+                cut = true;
+                break;
+            }
+            earliest = r->day;
+            points.append({r->day, r->at, double(r->weightKg), 0, view});
+        }
+        rows = view + 1;
+    }
+    const WeightTrend trend(std::move(points));
+    m_trendByRow.fill(std::nanf(""), rows);
+    for (qsizetype i = 0; i < trend.points().size(); ++i)
+        m_trendByRow[trend.points()[i].row] = float(trend.trendAtPoint(i));
+    m_trendWhole = !cut;
+    m_trendExactFrom = cut ? earliest.addDays(365) : QDate();
+}
+
+std::optional<double> HistoryModel::trendOfRow(int viewRow, QDate day) const
+{
+    if (m_trendByRow.isEmpty() && !m_trendWhole)
+        readTrend(false);
+    const bool beyond = viewRow >= m_trendByRow.size() || (m_trendExactFrom.isValid() && day < m_trendExactFrom);
+    if (beyond && !m_trendWhole)
+        readTrend(true);
+    if (viewRow >= m_trendByRow.size())
         return std::nullopt;
-    const float trend = m_trendByRow[logRow - m_trendFrom];
+    const float trend = m_trendByRow[viewRow];
     return std::isnan(trend) ? std::nullopt : std::optional<double>(trend);
 }
 
@@ -368,8 +384,9 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
     // The record read last points into bytes that are about to change.
     m_cachedRow = -1;
     m_cachedRecord.reset();
-    m_trendFrom = -1;
     m_trendByRow.clear();
+    m_trendWhole = false;
+    m_trendExactFrom = QDate();
     switch (change.kind) {
     case LogHistory::Change::Kind::Corrected:
         break;

@@ -97,9 +97,11 @@ public:
 private:
     void aboutToChange(const LogHistory::Change& change) override;
     void changed(const LogHistory::Change& change) override;
-    // The moving average at the end of the day of the log's row, none for a
-    // line that is no record or does not read.
-    std::optional<double> trendOfRow(qsizetype logRow) const;
+    // The moving average at the end of day, the day of the record in
+    // viewRow; none for a line that is no record.
+    std::optional<double> trendOfRow(int viewRow, QDate day) const;
+    // Reads the moving averages of the rows near the top, or of all of them.
+    void readTrend(bool whole) const;
     // The change from the record before the one in viewRow, in tenths of a
     // kilogram as the two weights are shown; none for the first record.
     std::optional<qint64> changeOfRow(int viewRow) const;
@@ -118,13 +120,13 @@ private:
     mutable int m_cachedRow = -1;
     mutable std::optional<LogHistory::Record> m_cachedRecord;
     std::function<void(const QModelIndex&, const QString&)> m_editCommitted;
-    // The moving average by log row from m_trendFrom on, read when a view first
-    // asks for one: over the last two years of the log at first, which gives
-    // the last year exactly to the 0.1 kg shown (0.9^365 of what came before
-    // is left), and over the whole log once an older row is asked for.
+    // The moving average by view row, read when a view first asks for one:
+    // over the last two years of the log at first, which gives the last year
+    // exactly to the 0.1 kg shown (0.9^365 of what came before is left), and
+    // over the whole log once an older row is asked for.
     mutable QList<float> m_trendByRow;
-    mutable qsizetype m_trendFrom = -1; // -1: not read
-    mutable QDate m_trendExactFrom; // invalid: exact for every row from m_trendFrom
+    mutable bool m_trendWhole = false;
+    mutable QDate m_trendExactFrom; // invalid: exact for every row read
     QStringList m_undoNames;
     QStringList m_redoNames;
 };
