@@ -404,18 +404,19 @@ void HistoryWindow::OnBnClickedDelete()
 
 void HistoryWindow::OnBnClickedUndo()
 {
-    if (!m_model->canUndo())
-        return;
-    const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
-    selectViewRow(m_model->undo(), column);
-    m_table->setFocus();
+    takeStep(&HistoryModel::canUndo, &HistoryModel::undo);
 }
 
 void HistoryWindow::OnBnClickedRedo()
 {
-    if (!m_model->canRedo())
+    takeStep(&HistoryModel::canRedo, &HistoryModel::redo);
+}
+
+void HistoryWindow::takeStep(bool (HistoryModel::*can)() const, int (HistoryModel::*step)())
+{
+    if (!(m_model->*can)())
         return;
     const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
-    selectViewRow(m_model->redo(), column);
+    selectViewRow((m_model->*step)(), column);
     m_table->setFocus();
 }

@@ -80,6 +80,8 @@ private:
     void orderFocus();
     void selectViewRow(int row, int column);
     void updateButtons();
+    // Takes a change back or makes it again, with the keyboard on its row.
+    void takeStep(bool (HistoryModel::*can)() const, int (HistoryModel::*step)());
     void measureColumns();
     void fitColumns();
     // A correction asked for on a cell that cannot be edited goes to its row's weight.

@@ -31,6 +31,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -61,23 +63,35 @@ QByteArray yearOfRecords()
     return log;
 }
 
-// Three years at 165 cm from 68 kg down toward the goal of 60.0, next to
-// 標準体重 59.9 kg, with two holidays of two and three weeks not weighed.
-QByteArray threeYearsOfRecords()
+// A morning's record for each of the days days up to 21 December 2026 that
+// trendOf(days before) gives a trend for, with the day-to-day wobble of
+// water and salt around it.
+QByteArray morningsOf(int days, int heightCm, const std::function<std::optional<double>(int)>& trendOf)
 {
     QByteArray log;
     const QDate last(2026, 12, 21);
     qint64 sequence = 0;
-    for (int i = 3 * 365; i >= 0; --i) {
-        if ((i >= 200 && i < 214) || (i >= 600 && i < 621) || (i * 37) % 13 == 3)
+    for (int i = days; i >= 0; --i) {
+        const std::optional<double> trend = trendOf(i);
+        if (!trend)
             continue;
-        const double trend = 60.6 + 7.4 * i / (3 * 365.0);
-        const double weight = std::round((trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
+        const double weight = std::round((*trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
         const QByteArray kg = QByteArray::number(weight, 'f', 1);
-        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), 165)).toLatin1();
-        log += RecordText(++sequence, QDateTime(last.addDays(-i), QTime(7, 10 - i % 9)), "165", kg, bmi);
+        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), float(heightCm))).toLatin1();
+        log += RecordText(++sequence, QDateTime(last.addDays(-i), QTime(7, 10 - i % 9)), QByteArray::number(heightCm),
+                          kg, bmi);
     }
     return log;
+}
+
+// Three years at 165 cm from 68 kg down toward the goal of 60.0, next to
+// 標準体重 59.9 kg, with two holidays of two and three weeks not weighed.
+QByteArray threeYearsOfRecords()
+{
+    return morningsOf(3 * 365, 165, [](int i) {
+        const bool holiday = (i >= 200 && i < 214) || (i >= 600 && i < 621) || (i * 37) % 13 == 3;
+        return holiday ? std::optional<double>() : 60.6 + 7.4 * i / (3 * 365.0);
+    });
 }
 
 // Ten years up to 21 December 2026 at 172 cm, with the gaps a real log has:
@@ -85,24 +99,17 @@ QByteArray threeYearsOfRecords()
 // dieter's 15 kg lost in 8 months in the last year, from 92 kg.
 QByteArray tenYearsOfRecords()
 {
-    QByteArray log;
-    const QDate last(2026, 12, 21);
-    qint64 sequence = 0;
     constexpr int kDays = 10 * 365;
-    for (int i = kDays; i >= 0; --i) {
+    return morningsOf(kDays, 172, [](int i) {
         const bool holiday = (i % 365) >= 180 && (i % 365) < 180 + 7 + (i / 365) % 3 * 7;
         const bool pause = i >= 1500 && i < 1550;
         if (holiday || pause || (i * 37) % 13 == 3)
-            continue;
+            return std::optional<double>();
         // Slowly up from 80 kg to 92 kg over nine years, then down to 77 kg.
-        const double trend = i > 365 ? 80 + 12.0 * (kDays - i) / (kDays - 365.0)
-                                     : (i > 365 - 240 ? 92 - 15.0 * (365 - i) / 240.0 : 77.0);
-        const double weight = std::round((trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
-        const QByteArray kg = QByteArray::number(weight, 'f', 1);
-        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), 172)).toLatin1();
-        log += RecordText(++sequence, QDateTime(last.addDays(-i), QTime(7, 10 - i % 9)), "172", kg, bmi);
-    }
-    return log;
+        if (i > 365)
+            return std::optional<double>(80 + 12.0 * (kDays - i) / (kDays - 365.0));
+        return std::optional<double>(i > 365 - 240 ? 92 - 15.0 * (365 - i) / 240.0 : 77.0);
+    });
 }
 
 // A new user's first two mornings.
