@@ -215,7 +215,12 @@ void HistoryWindow::SetUpEventTable()
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(m_model, signal, m_chart, [this] { updateChart(); });
     connect(m_model, &QAbstractItemModel::modelReset, m_chart, [this] { updateChart(); });
-    connect(m_model, &QAbstractItemModel::dataChanged, m_chart, [this] { updateChart(); });
+    // The moving averages and changes follow a change of the rows; the
+    // chart has been drawn again for that change already.
+    connect(m_model, &QAbstractItemModel::dataChanged, m_chart, [this](const QModelIndex& topLeft) {
+        if (topLeft.column() < HistoryModel::TrendColumn)
+            updateChart();
+    });
 }
 
 int HistoryWindow::DoModal()
