@@ -10,6 +10,7 @@
 #include "LogOwnFiles.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
+#include "PushButton.h"
 #include "SaveDialog.h"
 #include "SummaryLabel.h"
 #include "TrendSummary.h"
@@ -40,10 +41,10 @@ const struct {
     QString key; // as kept in the settings
     int days; // at most, for the records the first paint needs
 } kRanges[] = {
-    {WeightChart::Range::Month, QStringLiteral("1か月"), QStringLiteral("month"), 31},
-    {WeightChart::Range::Quarter, QStringLiteral("3か月"), QStringLiteral("quarter"), 92},
-    {WeightChart::Range::Year, QStringLiteral("1年"), QStringLiteral("year"), 366},
-    {WeightChart::Range::All, QStringLiteral("全期間"), QStringLiteral("all"), 0},
+    {WeightChart::Range::Month, QStringLiteral("1か月(&1)"), QStringLiteral("month"), 31},
+    {WeightChart::Range::Quarter, QStringLiteral("3か月(&3)"), QStringLiteral("quarter"), 92},
+    {WeightChart::Range::Year, QStringLiteral("1年(&Y)"), QStringLiteral("year"), 366},
+    {WeightChart::Range::All, QStringLiteral("全期間(&W)"), QStringLiteral("all"), 0},
 };
 
 WeightChart::Range storedRange(QWidget* owner)
@@ -70,13 +71,12 @@ HistoryChart::HistoryChart(QWidget* parent)
     , m_chart(new WeightChart(this))
     , m_summary(new SummaryLabel(this))
     , m_goal(new GoalWeightBox(this))
-    , m_print(new QPushButton(QStringLiteral("印刷…"), this))
-    , m_save(new QPushButton(QStringLiteral("保存…"), this))
+    , m_print(new PushButton(QStringLiteral("印刷(&P)…"), this))
+    , m_save(new PushButton(QStringLiteral("保存(&S)…"), this))
 {
     auto* bar = new QHBoxLayout;
     for (const auto& r : kRanges) {
-        auto* button = new QPushButton(r.text, this);
-        button->setAutoDefault(false);
+        auto* button = new PushButton(r.text, this);
         // Checked while its range is shown: seen, and told by a screen reader.
         button->setCheckable(true);
         m_ranges[int(r.range)] = button;

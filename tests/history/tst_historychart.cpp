@@ -252,10 +252,10 @@ void TestHistoryChart::rangeButtonsSetTheAxis_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("first");
 
-    QTest::newRow("month") << WeightChart::Range::Month << u"1か月"_qs << QDate(2026, 11, 22);
-    QTest::newRow("quarter") << WeightChart::Range::Quarter << u"3か月"_qs << QDate(2026, 9, 22);
-    QTest::newRow("year") << WeightChart::Range::Year << u"1年"_qs << QDate(2025, 12, 22);
-    QTest::newRow("all") << WeightChart::Range::All << u"全期間"_qs << QDate(2024, 12, 21);
+    QTest::newRow("month") << WeightChart::Range::Month << u"1か月(&1)"_qs << QDate(2026, 11, 22);
+    QTest::newRow("quarter") << WeightChart::Range::Quarter << u"3か月(&3)"_qs << QDate(2026, 9, 22);
+    QTest::newRow("year") << WeightChart::Range::Year << u"1年(&Y)"_qs << QDate(2025, 12, 22);
+    QTest::newRow("all") << WeightChart::Range::All << u"全期間(&W)"_qs << QDate(2024, 12, 21);
 }
 
 void TestHistoryChart::rangeButtonsSetTheAxis()
