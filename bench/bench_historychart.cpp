@@ -12,6 +12,9 @@
 //   until the whole log is in its chart, above that of one over a
 //   one-record log, beside the log's own size (the aim: at most 1.5 times);
 //   each in a child process of its own, its peak resident set from wait4.
+// - the window's first paint over 1,000,000 records beside its aim: twice
+//   that over one record plus the floor of finding every line end of the
+//   log in memory, medians of a few openings each.
 // Each aim is printed beside its figure, as a counter named aim_....
 // Runs in one process on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise. The logs are made in a temporary folder under the working
@@ -22,6 +25,7 @@
 #include "HistoryWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTest>
@@ -35,9 +39,12 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 extern char** environ;
 
@@ -202,6 +209,64 @@ void BM_ReadLongLine(benchmark::State& state)
         benchmark::DoNotOptimize(BenchLogs::readAndParse(path));
 }
 
+// Milliseconds from opening the window over path to the first paint of
+// both chart and table, the median of a few openings.
+double firstPaintMs(const QString& path)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        auto window = std::make_unique<HistoryWindow>(path);
+        const PaintSeen* chart = new PaintSeen(window->chart()->chart());
+        const PaintSeen* table = new PaintSeen(window->table()->viewport());
+        window->show();
+        while (!chart->painted || !table->painted)
+            QCoreApplication::processEvents();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        window.reset();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void BM_WindowFirstPaintAim(benchmark::State& state)
+{
+    const QString one = BenchLogs::logOf(1, true);
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray bytes = file.readAll();
+    double oneMs = 0;
+    double manyMs = 0;
+    double floorMs = 0;
+    for (auto _ : state) {
+        oneMs = firstPaintMs(one);
+        manyMs = firstPaintMs(path);
+        std::vector<double> times;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            qsizetype lines = 0;
+            for (const char* at = bytes.constData(); (at = static_cast<const char*>(std::memchr(
+                                                          at, '\n', size_t(bytes.constEnd() - at))));
+                 ++at)
+                ++lines;
+            benchmark::DoNotOptimize(lines);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        floorMs = times[times.size() / 2];
+    }
+    state.counters["records"] = double(state.range(0));
+    state.counters["ms"] = manyMs;
+    state.counters["one_record_ms"] = oneMs;
+    state.counters["line_ends_ms"] = floorMs;
+    state.counters["aim_ms"] = 2 * oneMs + floorMs;
+    state.counters["x_aim"] = manyMs / (2 * oneMs + floorMs);
+}
+
 void BM_WindowZoomRepaint(benchmark::State& state)
 {
     HistoryWindow window(BenchLogs::logOf(state.range(0), true));
@@ -272,6 +337,7 @@ BENCHMARK(BM_ChartZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // Ten records already fill the table's rows in view and put dots across the chart.
 BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFirstPaintAim)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWholeLog)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 // 0: one record, 1: one line of 50 MiB.
