@@ -3,10 +3,11 @@
 #include "CbrelvikDlg.h"
 #include "CommandLine.h"
 #include "DialogFont.h"
+#include "ProgramIcon.h"
 #include "QtTranslations.h"
+#include "StylePixmaps.h"
 
 #include <QFileInfo>
-#include <QIcon>
 
 CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -15,7 +16,8 @@ CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
     setApplicationVersion(QStringLiteral(BRELVIK_VERSION));
     setDesktopFileName(QStringLiteral("brelvik"));
-    setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
+    setWindowIcon(ProgramIcon::icon());
+    StylePixmaps::prime();
     // Message boxes and the save dialog speak Japanese too: give them the same font.
     setFont(DialogFont::get());
 }

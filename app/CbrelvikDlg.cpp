@@ -16,6 +16,7 @@
 #include "LinkLabel.h"
 #include "LogState.h"
 #include "MessageBox.h"
+#include "ProgramIcon.h"
 #include "ProgramModules.h"
 #include "PromoServer.h"
 #include "NumberFieldValidator.h"
@@ -54,7 +55,7 @@ CbrelvikDlg::CbrelvikDlg(QWidget* parent)
     // Room for the widest date and time there can be.
     : TemplateDialog(DialogTemplate::mainDialog(), {{IDC_NOW, nowText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))}},
                      parent)
-    , m_hIcon(QStringLiteral(":/brelvik/brelvik.png"))
+    , m_hIcon(ProgramIcon::icon())
     , m_windowMenu(new WindowMenu(this))
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

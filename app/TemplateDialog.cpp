@@ -3,6 +3,7 @@
 #include "DialogFont.h"
 
 #include "LinkLabel.h"
+#include "ProgramIcon.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -99,7 +100,7 @@ void TemplateDialog::createControls()
         }
         case Kind::Icon: {
             auto* label = new QLabel(this);
-            label->setPixmap(QPixmap(QStringLiteral(":/brelvik/brelvik.png")));
+            label->setPixmap(ProgramIcon::pixmap());
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
