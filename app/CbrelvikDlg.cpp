@@ -23,6 +23,7 @@
 #include "PromoState.h"
 #include "PromoText.h"
 #include "SaveDialog.h"
+#include "StartupSteps.h"
 #include "UrlOpener.h"
 #include "WeightLogFile.h"
 #include "WindowMenu.h"
@@ -173,11 +174,13 @@ void CbrelvikDlg::OnInitDialog()
     FetchPage(0, warn);
     m_prText->setPlainText(PromoTextLines(g_strPrText).join(u'\n'));
     FetchPage(1, warn);
+    StartupSteps::mark("promotion panel");
 
     const QDateTime now = Clock::now();
     m_now->setText(nowText(now));
 
     LoadLastHeight();
+    StartupSteps::mark("log's tail");
 }
 
 void CbrelvikDlg::OnEnChangeHeight()
