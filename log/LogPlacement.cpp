@@ -161,11 +161,14 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     for (qsizetype i = 0; i < m_records.size(); ++i)
         keys[i] = keyOf(given[i].day, given[i].time);
     m_placed.reserve(m_records.size());
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    // Records given in date order, as an import gives them, need no sorting.
-    if (!std::is_sorted(keys.cbegin(), keys.cend()))
+    // Records given in date order, as an import gives them, need no sorting
+    // and no list of their order: they are taken as given.
+    std::vector<qsizetype> order;
+    if (!std::is_sorted(keys.cbegin(), keys.cend())) {
+        order.resize(keys.size());
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    }
 
     // Taken earliest first, every search below only moves on.
     Outcome* const outcomes = m_outcomes.data();
@@ -175,7 +178,8 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     size_t placeAt = 0;  // into laterMin: the first entry whose rest is all later than the record
     qint64 lastDay = std::numeric_limits<qint64>::min();
     qsizetype lastBefore = 0;
-    for (const qsizetype index : order) {
+    for (qsizetype n = 0; n < m_records.size(); ++n) {
+        const qsizetype index = order.empty() ? n : order[size_t(n)];
         const NewRecord& record = given[index];
         Outcome& outcome = outcomes[index];
         const qint64 key = keys[index];
