@@ -8,7 +8,6 @@
 #include "TableColumns.h"
 
 #include <QList>
-#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -538,9 +537,7 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
     std::optional<LineReader> reader;
     // Once a quoted field has gone on past its line, the rest is read by one reader.
     bool alone = false;
-    // The cores this process may run on, not those of the machine: pinned
-    // to one, threads would only take turns on it.
-    const unsigned threads = std::clamp(unsigned(QThread::idealThreadCount()), 1U, kMostThreads);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
     std::unique_ptr<Workers> workers; // made for the first block large enough
 
     // The lines of block up to the header, the header included; gives how many.
