@@ -401,21 +401,12 @@ void BM_XmlImport(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 void printSummary()
 {
     const auto& all = timings();
     const auto ms = [&all](const std::string& name) {
         const auto found = all.find(name);
-        return found == all.end() ? 0.0 : median(found->second);
+        return found == all.end() ? 0.0 : BenchLogs::median(found->second);
     };
     struct Aim {
         std::string name;

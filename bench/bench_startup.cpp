@@ -457,15 +457,6 @@ void BM_ReadAndParse(benchmark::State& state, Start start)
     }
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 // Where the time and the memory of each start-up go, step by step.
 void printSteps()
 {
@@ -475,8 +466,8 @@ void printSteps()
         std::fprintf(stderr, "\n%-26s %12s %16s\n", kStartNames[static_cast<int>(start)], "step (ms)",
                      "peak RSS (MiB)");
         for (const std::string& step : samples.stepOrder)
-            std::fprintf(stderr, "  %-24s %12.2f %16.1f\n", step.c_str(), median(samples.stepMs.at(step)),
-                         median(samples.stepPeakMiB.at(step)));
+            std::fprintf(stderr, "  %-24s %12.2f %16.1f\n", step.c_str(), BenchLogs::median(samples.stepMs.at(step)),
+                         BenchLogs::median(samples.stepPeakMiB.at(step)));
     }
 }
 
@@ -488,17 +479,17 @@ void printSummary()
     std::fprintf(stderr, "\n%-26s %8s %12s %16s\n", "start-up, median", "launches", "shown (ms)", "peak RSS (MiB)");
     for (const auto& [start, samples] : all) {
         std::fprintf(stderr, "%-26s %8zu %12.1f", kStartNames[static_cast<int>(start)], samples.shownMs.size(),
-                     median(samples.shownMs));
+                     BenchLogs::median(samples.shownMs));
         if (samples.peakMiB.empty())
             std::fprintf(stderr, "\n");
         else
-            std::fprintf(stderr, " %16.1f\n", median(samples.peakMiB));
+            std::fprintf(stderr, " %16.1f\n", BenchLogs::median(samples.peakMiB));
     }
     // The history window's aims: a long log against the one-record window,
     // and the longest against reading and parsing it plus that window.
     const auto shownMs = [&all](Start start) {
         const auto found = all.find(start);
-        return found == all.end() ? 0.0 : median(found->second.shownMs);
+        return found == all.end() ? 0.0 : BenchLogs::median(found->second.shownMs);
     };
     const double one = shownMs(Start::HistoryOneRecord);
     struct Aim {
@@ -529,8 +520,8 @@ void printSummary()
             const auto found = all.find(floor);
             if (found == all.end() || found->second.shownMs.empty())
                 continue;
-            const double time = median(program->second.shownMs) / median(found->second.shownMs);
-            const double memory = median(program->second.peakMiB) / median(found->second.peakMiB);
+            const double time = BenchLogs::median(program->second.shownMs) / BenchLogs::median(found->second.shownMs);
+            const double memory = BenchLogs::median(program->second.peakMiB) / BenchLogs::median(found->second.peakMiB);
             const std::string ratio =
                 std::string(kStartNames[static_cast<int>(start)]) + " / " + kStartNames[static_cast<int>(floor)];
             std::fprintf(stderr, "%-34s %11.2fx %15.2fx", ratio.c_str(), time, memory);
