@@ -39,7 +39,6 @@
 #include <spawn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -226,8 +225,7 @@ double firstPaintMs(const QString& path)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         window.reset();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchLogs::median(std::move(times));
 }
 
 void BM_WindowFirstPaintAim(benchmark::State& state)
@@ -256,8 +254,7 @@ void BM_WindowFirstPaintAim(benchmark::State& state)
             benchmark::DoNotOptimize(lines);
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        std::sort(times.begin(), times.end());
-        floorMs = times[times.size() / 2];
+        floorMs = BenchLogs::median(std::move(times));
     }
     state.counters["records"] = double(state.range(0));
     state.counters["ms"] = manyMs;
