@@ -180,22 +180,28 @@ void BM_WindowWholeLog(benchmark::State& state)
     });
 }
 
+// The window over path, shown, once both chart and table have been painted.
+std::unique_ptr<HistoryWindow> openedAndPainted(const QString& path)
+{
+    auto window = std::make_unique<HistoryWindow>(path);
+    const PaintSeen* chart = new PaintSeen(window->chart()->chart());
+    const PaintSeen* table = new PaintSeen(window->table()->viewport());
+    window->show();
+    while (!chart->painted || !table->painted)
+        QCoreApplication::processEvents();
+    return window;
+}
+
 // From opening the log to the window gone again after Esc, its first paint
 // of chart and table between.
 void BM_WindowOpenAndClose(benchmark::State& state)
 {
     const QString path = state.range(0) == 1 ? BenchLogs::longLineLog() : BenchLogs::logOf(1, true);
     for (auto _ : state) {
-        auto window = std::make_unique<HistoryWindow>(path);
-        const PaintSeen* chart = new PaintSeen(window->chart()->chart());
-        const PaintSeen* table = new PaintSeen(window->table()->viewport());
-        window->show();
-        while (!chart->painted || !table->painted)
-            QCoreApplication::processEvents();
+        const std::unique_ptr<HistoryWindow> window = openedAndPainted(path);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         while (window->isVisible())
             QCoreApplication::processEvents();
-        window.reset();
     }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
@@ -216,12 +222,7 @@ double firstPaintMs(const QString& path)
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer timer;
         timer.start();
-        auto window = std::make_unique<HistoryWindow>(path);
-        const PaintSeen* chart = new PaintSeen(window->chart()->chart());
-        const PaintSeen* table = new PaintSeen(window->table()->viewport());
-        window->show();
-        while (!chart->painted || !table->painted)
-            QCoreApplication::processEvents();
+        std::unique_ptr<HistoryWindow> window = openedAndPainted(path);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         window.reset();
     }
