@@ -456,9 +456,11 @@ def private_home(workdir):
     }
 
 
-# What start-up must not map: the page fetch's and the history's libraries.
+# What start-up must not map: the page fetch's and the history's libraries,
+# the chart's and those of the readers of other programs' files (libzip and
+# the OpenSSL libcrypto it brings).
 FETCH_LIBRARIES = ("libcurl",)
-HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport")
+HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport", "libzip", "libcrypto")
 
 
 def mapped(program, names):
@@ -487,7 +489,7 @@ def check_loaded_libraries(folder, program_path, env, workdir):
         missing = [name for name in HISTORY_LIBRARIES if name not in mapped(program, HISTORY_LIBRARIES)]
         if missing or mapped(program, FETCH_LIBRARIES):
             raise Failure("after 修正: missing %s, libcurl %s" % (missing, mapped(program, FETCH_LIBRARIES)))
-        print("ok   修正 maps the chart's libraries, and still no libcurl")
+        print("ok   修正 maps the chart's and the readers' libraries, and still no libcurl")
         xdotool(env, "windowfocus", "--sync", history)
         xdotool(env, *keys, "Escape")
         wait_until_closed(env, HISTORY_TITLE)
