@@ -11,6 +11,7 @@
 // The files are made at run time in a temporary folder under the working
 // directory (run it on a real disk) and removed at the end.
 #include "BenchLogs.h"
+#include "ImportComparison.h"
 #include "ImportSource.h"
 #include "LogHistory.h"
 
@@ -108,8 +109,7 @@ void BM_CsvPreview(benchmark::State& state)
         std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
         if (!plan || plan->rowCount() != kCsvRows)
             std::abort();
-        plan->compare(log, 170);
-        added = plan->counts().added;
+        added = std::move(*plan).compare(log, 170).counts().added;
     }
     state.counters["rows"] = double(kCsvRows);
     state.counters["added"] = double(added);
