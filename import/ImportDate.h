@@ -30,7 +30,4 @@ public:
     static std::optional<ImportDate> read(QByteArrayView text, const QTimeZone& zone);
     // The whole text as a time of day (07:10, 7:10:00, 7:10 pm), in seconds.
     static std::optional<int> readTime(QByteArrayView text);
-
-    // The Julian day of a date of the calendar, 0 for a day that is none.
-    static qint64 julianDay(int year, int month, int day);
 };

@@ -1,6 +1,6 @@
 #include "ImportPlan.h"
 
-#include "ImportDate.h"
+#include "CivilDate.h"
 #include "NumberCheck.h"
 
 #include <algorithm>
@@ -128,7 +128,7 @@ void ImportPlan::add(const ImportRow& given)
         ++m_openRows;
     } else if (row.readReason == 0) {
         if (row.day == 0)
-            row.day = qint32(ImportDate::julianDay(row.year, row.first, row.second));
+            row.day = qint32(CivilDate::julianDay(row.year, row.first, row.second));
         if (row.day == 0)
             row.readReason = quint8(Reason::DateUnreadable);
         else if (row.day > m_todayDay)
@@ -272,9 +272,9 @@ qint64 ImportPlan::dayOf(const ImportRow& row) const
 {
     switch (m_order) {
     case DateOrder::DayFirst:
-        return ImportDate::julianDay(row.year, row.second, row.first);
+        return CivilDate::julianDay(row.year, row.second, row.first);
     case DateOrder::MonthFirst:
-        return ImportDate::julianDay(row.year, row.first, row.second);
+        return CivilDate::julianDay(row.year, row.first, row.second);
     case DateOrder::NotNeeded:
     case DateOrder::Ambiguous:
         break;
