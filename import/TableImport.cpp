@@ -6,6 +6,7 @@
 #include "LegacyText.h"
 #include "SourceFile.h"
 #include "TableColumns.h"
+#include "TextLines.h"
 
 #include <QList>
 
@@ -345,42 +346,42 @@ private:
 
 qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
 {
-    qint64 lines = 0;
-    for (const char *at = block.data(), *const end = at + block.size(); at < end; ++lines) {
-        const auto* lineFeed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-        const char* lineEnd = lineFeed ? lineFeed : end;
-        const char* textEnd = lineEnd > at && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-        const QByteArrayView line(at, textEnd - at);
-        const quint32 lineNumber = number + quint32(lines);
-        at = lineEnd + 1;
+    quint32 lineNumber = number;
+    bool handedOver = false; // a quoted field goes on past its line: the rest is one reader's
+    const qint64 lines = ForEachTextLine(block, [&](const TextLine& each) {
+        const QByteArrayView line = each.text;
+        const quint32 at = lineNumber++;
         if (!m_pending.isEmpty()) {
             m_pending += '\n';
             m_pending += line;
             if (quoteOpen(m_pending) && m_pending.size() < SourceFile::kLongestLine)
-                continue;
+                return true;
             record(m_pending, m_pendingLine, kindOf(m_pending));
             m_pending.clear();
-            continue;
+            return true;
         }
         if (line.isEmpty())
-            continue;
+            return true;
         if (line.size() > SourceFile::kLongestLine) {
-            tooLong(line, lineNumber);
-            continue;
+            tooLong(line, at);
+            return true;
         }
         const LineKind kind = kindOf(line);
         if (kind.quoted && quoteOpen(line)) {
-            if (!alone)
-                return -1;
+            if (!alone) {
+                handedOver = true;
+                return false;
+            }
             m_pending = line.toByteArray();
-            m_pendingLine = lineNumber;
-            continue;
+            m_pendingLine = at;
+            return true;
         }
         if ((isBlank(line.front()) || line.front() == m_separator) && onlyBlanksAnd(line, m_separator))
-            continue;
-        record(line, lineNumber, kind);
-    }
-    return lines;
+            return true;
+        record(line, at, kind);
+        return true;
+    });
+    return handedOver ? -1 : lines;
 }
 
 void LineReader::tooLong(QByteArrayView, quint32 number)
@@ -542,24 +543,21 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
 
     // The lines of block up to the header, the header included; gives how many.
     const auto readHeaderLines = [&](QByteArrayView block, quint32 number) {
-        qint64 lines = 0;
-        for (const char *at = block.data(), *const end = at + block.size(); at < end && !header; ++lines) {
-            const auto* lineFeed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-            const char* lineEnd = lineFeed ? lineFeed : end;
-            QByteArrayView line(at, (lineEnd > at && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd) - at);
-            at = lineEnd + 1;
-            if (number + lines == 1 && line.startsWith("\xEF\xBB\xBF"))
+        quint32 at = number;
+        return ForEachTextLine(block, [&](const TextLine& each) {
+            QByteArrayView line = each.text;
+            if (at++ == 1 && line.startsWith("\xEF\xBB\xBF"))
                 line = line.sliced(3);
             if (trimmed(line).isEmpty())
-                continue;
+                return true;
             if (!declared && line.size() == 5 && line.startsWith("sep=")) {
                 declared = line[4];
-                continue;
+                return true;
             }
             header = readHeader(line, file.path(), declared);
             reader.emplace(plan, header->columns, header->separator, options);
-        }
-        return lines;
+            return false;
+        });
     };
 
     // A block's lines read at once by several readers, each into a plan of
