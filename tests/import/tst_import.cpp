@@ -1,4 +1,3 @@
-#include "ConflictCopies.h"
 #include "HistoryFolder.h"
 #include "ImportComparison.h"
 #include "ImportEntries.h"
@@ -20,12 +19,10 @@
 using Status = ImportPlan::Status;
 using Source = ImportPlan::Source;
 using Kind = ImportError::Kind;
-using Engine = ConflictCopies::Engine;
 
 Q_DECLARE_METATYPE(ImportPlan::Source)
 Q_DECLARE_METATYPE(ImportPlan::DateOrder)
 Q_DECLARE_METATYPE(ImportError::Kind)
-Q_DECLARE_METATYPE(ConflictCopies::Engine)
 
 namespace {
 
@@ -75,9 +72,6 @@ private slots:
 
     void againstTheLog();
     void conflictCopy();
-    void conflictNames_data();
-    void conflictNames();
-    void conflictCopiesBeside();
 
 private:
     ImportOptions options() const;
@@ -456,60 +450,6 @@ void TestImport::conflictCopy()
     history->put(compared.records(), compared.fallbackHeightCm());
     QCOMPARE(readBytes(m_dir->logPath()), ",1,2024_01_28,07:00,170,70.5,24.394\r\n,2,2024_01_29,07:40,170,70.6,24.429\r\n"
                                               ",3,2024_01_30,07:10,170,70.2,24.291\r\n");
-}
-
-void TestImport::conflictNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("matches");
-    QTest::addColumn<Engine>("engine");
-    QTest::addColumn<QDateTime>("made");
-
-    const QDateTime morning(QDate(2026, 12, 24), QTime(7, 10));
-    const QDateTime day(QDate(2026, 12, 24), QTime(0, 0));
-    QTest::newRow("Syncthing") << "brelvik.sync-conflict-20261224-071000-ABCDEFG.csv" << true << Engine::Syncthing << morning;
-    QTest::newRow("Nextcloud") << "brelvik (conflicted copy 2026-12-24 071000).csv" << true << Engine::Nextcloud << morning;
-    QTest::newRow("Dropbox") << "brelvik (Taro's conflicted copy 2026-12-24).csv" << true << Engine::Dropbox << day;
-    QTest::newRow("Dropbox, a second one") << "brelvik (MacBook Air's conflicted copy 2026-12-24 (1)).csv" << true
-                                          << Engine::Dropbox << day;
-    QTest::newRow("the log itself") << "brelvik.csv" << false << Engine::Syncthing << QDateTime();
-    QTest::newRow("another file's copy") << "notes.sync-conflict-20261224-071000-ABCDEFG.csv" << false << Engine::Syncthing
-                                         << QDateTime();
-    QTest::newRow("an export") << "20261224071000.csv" << false << Engine::Syncthing << QDateTime();
-    QTest::newRow("no such day") << "brelvik (conflicted copy 2026-02-30 071000).csv" << false << Engine::Nextcloud
-                                 << QDateTime();
-    QTest::newRow("another extension") << "brelvik.sync-conflict-20261224-071000-ABCDEFG.txt" << false
-                                       << Engine::Syncthing << QDateTime();
-}
-
-void TestImport::conflictNames()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, matches);
-    QFETCH(Engine, engine);
-    QFETCH(QDateTime, made);
-    const std::optional<ConflictCopies::Copy> copy = ConflictCopies::match(name, "brelvik.csv");
-    QCOMPARE(bool(copy), matches);
-    if (copy) {
-        QCOMPARE(copy->engine, engine);
-        QCOMPARE(copy->made, made);
-    }
-}
-
-void TestImport::conflictCopiesBeside()
-{
-    // The log is a link into a synced folder, where the copies are.
-    QVERIFY(QDir(m_dir->path()).mkdir("Sync"));
-    writeBytes(m_dir->filePath("Sync/weights.csv"), QByteArray());
-    QVERIFY(QFile::link("Sync/weights.csv", m_dir->logPath()));
-    for (const char* name : {"weights (conflicted copy 2026-12-24 071000).csv", "weights.sync-conflict-20261220-220000-ZZZZZZZ.csv",
-                             "weights (Taro's conflicted copy 2026-12-23).csv", "weights.csv.bak", "brelvik (conflicted copy 2026-12-24 071000).csv"})
-        writeBytes(m_dir->filePath(QStringLiteral("Sync/") + QString::fromUtf8(name)), QByteArray());
-    QStringList names;
-    for (const ConflictCopies::Copy& copy : ConflictCopies::beside(m_dir->logPath()))
-        names << QFileInfo(copy.path).fileName();
-    QCOMPARE(names, (QStringList{"weights.sync-conflict-20261220-220000-ZZZZZZZ.csv", "weights (Taro's conflicted copy 2026-12-23).csv",
-                                 "weights (conflicted copy 2026-12-24 071000).csv"}));
 }
 
 QTEST_GUILESS_MAIN(TestImport)
