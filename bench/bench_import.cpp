@@ -2,6 +2,8 @@
 // - the preview of a CSV of 1,000,000 rows (read, every row parsed, and
 //   compared with a ten-year log), beside reading the same file in the same
 //   1 MiB steps and finding its line ends with memchr;
+// - a 1 MiB table whose first row opens a quote that never closes, followed
+//   by blank lines or by rows: a stray quote must not make reading quadratic;
 // - the import of 36,500 records into a 3,650-record log, all of them before
 //   the log's first record, so that every record is renumbered, beside
 //   copying the resulting file and flushing the copy;
@@ -113,6 +115,29 @@ void BM_CsvPreview(benchmark::State& state)
     }
     state.counters["rows"] = double(kCsvRows);
     state.counters["added"] = double(added);
+}
+
+// A table of 1 MiB with a quote opened on its first row and never closed:
+// then blank lines only, or rows only. Each row the quote would swallow is read.
+void BM_CsvStrayQuote(benchmark::State& state)
+{
+    const bool rows = state.range(0) != 0;
+    const QString path = BenchLogs::folder().filePath(rows ? QStringLiteral("stray-rows.csv") : QStringLiteral("stray-blank.csv"));
+    QByteArray bytes = "Date,Weight\n\"2024-01-01,70\n";
+    while (bytes.size() < (1 << 20))
+        bytes += rows ? QByteArrayView("2024-01-02,70.2\n") : QByteArrayView("\n");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    qsizetype count = 0;
+    for (auto _ : state) {
+        std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
+        if (!plan)
+            std::abort();
+        count = plan->rowCount();
+    }
+    state.counters["rows"] = double(count);
 }
 
 // 36,500 mornings, one a day for the hundred years before the log's first record.
@@ -320,6 +345,7 @@ void BM_XmlImport(benchmark::State& state)
 
 BENCHMARK(BM_CsvReadAndMemchr)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvPreview)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvStrayQuote)->ArgName("rows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportResultCopyAndFsync)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportResultCorrect)->Unit(benchmark::kMillisecond);

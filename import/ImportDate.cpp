@@ -3,6 +3,7 @@
 #include "CivilDate.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -289,4 +290,70 @@ std::optional<int> ImportDate::readTime(QByteArrayView text)
     if (!clock || !scan.atEnd())
         return std::nullopt;
     return clock;
+}
+
+namespace {
+
+// 午前/午後, the hour, and its minutes and seconds with 時分秒 or colons.
+constexpr char16_t kJapaneseTime[] =
+    u"(午前|午後|AM|PM)?\\s*(\\d{1,2})(?:時\\s*(?:(\\d{1,2})分\\s*(?:(\\d{1,2})秒)?)?|:(\\d{2})(?::(\\d{2}))?)\\s*(AM|PM)?";
+
+// The seconds of the day of the time a match of kJapaneseTime found from group first on.
+std::optional<int> japaneseTime(const QRegularExpressionMatch& match, int first)
+{
+    const QString half = match.captured(first).isEmpty() ? match.captured(first + 6) : match.captured(first);
+    int hour = match.captured(first + 1).toInt();
+    const QString minuteText = match.captured(first + 2).isEmpty() ? match.captured(first + 4) : match.captured(first + 2);
+    const QString secondText = match.captured(first + 3).isEmpty() ? match.captured(first + 5) : match.captured(first + 3);
+    const int minute = minuteText.toInt();
+    const int second = secondText.toInt();
+    if (!half.isEmpty()) {
+        if (hour > 12)
+            return std::nullopt;
+        // 午前0時 and 午後0時 are how Japanese clocks say midnight and noon; 12 AM/PM as in English.
+        hour = hour % 12 + (half == u"午後" || half == u"PM" ? 12 : 0);
+    }
+    // A leap second is read as the last second of its minute.
+    if (hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    return (hour * 60 + minute) * 60 + std::min(second, 59);
+}
+
+QString folded(QStringView text)
+{
+    return text.toString().normalized(QString::NormalizationForm_KC).trimmed().toUpper();
+}
+
+} // namespace
+
+std::optional<ImportDate> ImportDate::readJapanese(QStringView text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(u"^(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日\\s*(?:\\(\\S{1,3}\\))?(?:\\s*%1)?$")
+            .arg(QStringView(kJapaneseTime)));
+    const QRegularExpressionMatch match = pattern.match(folded(text));
+    if (!match.hasMatch())
+        return std::nullopt;
+    ImportDate date;
+    const int year = match.captured(1).toInt();
+    date.year = qint16(year);
+    date.first = quint8(match.captured(2).toInt());
+    date.second = quint8(match.captured(3).toInt());
+    date.day = qint32(CivilDate::julianDay(year, date.first, date.second));
+    if (year < kFirstYear || year > kLastYear || date.day == 0)
+        return std::nullopt;
+    if (match.hasCaptured(5) && !match.captured(5).isEmpty()) {
+        const std::optional<int> seconds = japaneseTime(match, 4);
+        if (!seconds)
+            return std::nullopt;
+        date.secondOfDay = *seconds;
+    }
+    return date;
+}
+
+std::optional<int> ImportDate::readJapaneseTime(QStringView text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^%1$").arg(QStringView(kJapaneseTime)));
+    const QRegularExpressionMatch match = pattern.match(folded(text));
+    return match.hasMatch() ? japaneseTime(match, 1) : std::nullopt;
 }

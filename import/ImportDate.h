@@ -30,4 +30,11 @@ public:
     static std::optional<ImportDate> read(QByteArrayView text, const QTimeZone& zone);
     // The whole text as a time of day (07:10, 7:10:00, 7:10 pm), in seconds.
     static std::optional<int> readTime(QByteArrayView text);
+
+    // A date as Japanese programs write it, 2024年1月31日, with a weekday in
+    // brackets or not, and a time behind it or not (7:30, 7時30分, 午後7時);
+    // full-width digits too. The time as readTime() gives it.
+    static std::optional<ImportDate> readJapanese(QStringView text);
+    // A time of day written the Japanese way (7時30分, 午前7時5分, 午後7:30), in seconds.
+    static std::optional<int> readJapaneseTime(QStringView text);
 };

@@ -123,3 +123,14 @@ ImportError ImportError::changed(const QString& file)
     return {Kind::Changed, file,
             QStringLiteral("読み込んでいる間にファイルが書き換えられたため、取り込みませんでした。書き換えが終わってから、もう一度取り込んでください。")};
 }
+
+ImportError ImportError::noHeader(const QString& file)
+{
+    return {Kind::NoHeader, file,
+            QStringLiteral("1行目が見出しではありません。日付と体重の列の名前を書いた行を先頭に置いてから、もう一度取り込んでください。")};
+}
+
+ImportError ImportError::outOfMemory(const QString& file)
+{
+    return {Kind::OutOfMemory, file, QStringLiteral("メモリが不足しています。ほかのプログラムを閉じてから、もう一度取り込んでください。")};
+}

@@ -29,6 +29,8 @@ public:
         ZipBroken,      // a ZIP file that cannot be read
         Vanished,       // removed while it was read
         Changed,        // written to or replaced while it was read
+        NoHeader,       // a table whose first line is already a row: no header names its columns
+        OutOfMemory,    // more rows than memory holds
     };
 
     ImportError(Kind kind, const QString& file, const QString& cause)
@@ -63,6 +65,8 @@ public:
     static ImportError zipBroken(const QString& file, const QString& detail);
     static ImportError vanished(const QString& file);
     static ImportError changed(const QString& file);
+    static ImportError noHeader(const QString& file);
+    static ImportError outOfMemory(const QString& file);
 
 private:
     Kind m_kind;

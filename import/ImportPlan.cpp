@@ -86,6 +86,10 @@ QString ImportPlan::Entry::reasonText() const
         return QStringLiteral("記録ファイルのこの日には記録が複数あります");
     case Reason::FarFromTrend:
         return QStringLiteral("移動平均から大きく離れています");
+    case Reason::TooManyCells:
+        return QStringLiteral("見出しより列が多い行です");
+    case Reason::QuoteUnclosed:
+        return QStringLiteral("引用符（\"）が閉じていません");
     }
     return QString();
 }

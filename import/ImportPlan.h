@@ -82,6 +82,8 @@ public:
         BmiOutOfRange,  // the record would have a BMI below 5 or above 200
         SeveralInLog,   // of an InLogSeveral row
         FarFromTrend,   // of a row far from the log's trend: taken only when ticked
+        TooManyCells,   // a table's row with more cells than its header names
+        QuoteUnclosed,  // a quoted field still open after 64 lines or 64 KiB
     };
 
     // Which number of a date like 03/04/2024 is the day.
@@ -167,7 +169,7 @@ public:
     void setTableLayout(TableLayout layout) { m_tableLayout = std::move(layout); }
     // A date text of the file that reads both ways (02/04/2026), for the
     // question of the date order; empty when there is none.
-    QString dateOrderExample() const { return m_dateOrderExample; }
+    const QString& dateOrderExample() const { return m_dateOrderExample; }
     void setDateOrderExample(const QString& text) { m_dateOrderExample = text; }
 
     // Works out each row's status against the log, whose height rule needs

@@ -7,10 +7,11 @@
 #include "LogImport.h"
 #include "SourceFile.h"
 #include "TableImport.h"
-#include "TextLines.h"
 #include "ZipEntryDevice.h"
 
 #include <QFile>
+
+#include <new>
 
 namespace {
 
@@ -29,22 +30,29 @@ bool isSpace(char c)
 // not blank is one, or no table header and a record among the first lines.
 bool holdsRecords(QByteArrayView head)
 {
+    const char lineEnd = SourceFile::lineEndOf(head);
     bool first = true;
     int looked = 0;
-    bool holds = false;
-    ForEachTextLine(head, [&](const TextLine& each) {
-        const QByteArrayView line = each.text;
+    for (qsizetype start = 0; start < head.size() && looked < kLinesLooked;) {
+        qsizetype end = head.indexOf(lineEnd, start);
+        const bool complete = end >= 0;
+        if (!complete)
+            end = head.size();
+        QByteArrayView line = head.sliced(start, end - start);
+        start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
         if (std::all_of(line.begin(), line.end(), isSpace))
-            return true;
+            continue;
         ++looked;
         const bool record = LogHistory::parseRecord(line).has_value();
-        if (first && !record && (TableImport::isHeader(line) || !each.lineFeed))
+        if (first && !record && (TableImport::isHeader(line) || !complete))
             return false;
-        holds = record;
+        if (record)
+            return true;
         first = false;
-        return !record && looked < kLinesLooked;
-    });
-    return holds;
+    }
+    return false;
 }
 
 } // namespace
@@ -79,6 +87,7 @@ std::optional<ImportPlan> ImportSource::read(const QString& path, const ImportOp
         file.progress(0);
         const QByteArray head = file.head(kHead);
         const Source source = sourceOf(head, head.size() == file.size(), path);
+        file.setLineEnd(SourceFile::lineEndOf(head));
         ImportPlan plan(source, path, options.today);
         switch (source) {
         case Source::Table:
@@ -120,6 +129,10 @@ std::optional<ImportPlan> ImportSource::read(const QString& path, const ImportOp
         return plan;
     } catch (const SourceFile::Cancelled&) {
         return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        // A file of rows beyond what memory holds: told, not a crash of the
+        // reading thread.
+        throw ImportError::outOfMemory(path);
     } catch (const FileError&) {
         // A file changed under the reader reads as broken: say what happened.
         file.checkUnchanged();

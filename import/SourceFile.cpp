@@ -37,6 +37,11 @@ QByteArray SourceFile::head(qint64 length)
     return bytes;
 }
 
+char SourceFile::lineEndOf(QByteArrayView head)
+{
+    return !head.contains('\n') && head.contains('\r') ? '\r' : '\n';
+}
+
 void SourceFile::progress(qint64 done, qint64 total)
 {
     if (m_options.cancel && m_options.cancel->load(std::memory_order_relaxed))

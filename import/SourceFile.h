@@ -2,7 +2,6 @@
 
 #include "ImportOptions.h"
 #include "ReadFile.h"
-#include "TextLines.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -40,6 +39,14 @@ public:
     // The first length bytes, or all of a shorter file.
     QByteArray head(qint64 length);
 
+    // The byte lines end with: LF (with or without a CR before it), or CR
+    // alone in a file an old Mac program wrote, as lineEndOf() tells from the
+    // file's head. LF unless set.
+    char lineEnd() const { return m_lineEnd; }
+    void setLineEnd(char lineEnd) { m_lineEnd = lineEnd; }
+    // CR when head holds a CR and no LF, else LF.
+    static char lineEndOf(QByteArrayView head);
+
     // Calls visit(bytes, number, cut) for the file in blocks of whole lines
     // (the last may lack its line end), number being that of the block's first
     // line, until it returns -1; otherwise it gives the number of lines it
@@ -50,7 +57,7 @@ public:
     void forEachBlock(Visit&& visit);
 
     // Calls line(bytes, number, cut) for every line from the first (number 1)
-    // on, without its LF or CR LF, until it returns false. The bytes are valid
+    // on, without its line end, until it returns false. The bytes are valid
     // during the call only.
     template<class Line>
     void forEachLine(Line&& line);
@@ -72,6 +79,7 @@ private:
 
     ReadFile m_file;
     const ImportOptions& m_options;
+    char m_lineEnd = '\n';
     struct stat m_opened;
     qint64 m_size = 0;
 };
@@ -94,7 +102,7 @@ void SourceFile::forEachBlock(Visit&& visit)
         char* const data = buffers[current].data();
         qsizetype start = 0;
         if (skipping) {
-            const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', size_t(end)));
+            const auto* lineFeed = static_cast<const char*>(std::memchr(data, m_lineEnd, size_t(end)));
             start = lineFeed ? lineFeed - data + 1 : end;
             number += lineFeed ? 1 : 0;
             skipping = !lineFeed;
@@ -104,7 +112,7 @@ void SourceFile::forEachBlock(Visit&& visit)
                 visit(QByteArrayView(data + start, end - start), number, false);
             return;
         }
-        const auto* last = static_cast<const char*>(::memrchr(data + start, '\n', size_t(end - start)));
+        const auto* last = static_cast<const char*>(::memrchr(data + start, m_lineEnd, size_t(end - start)));
         qsizetype blockEnd = last ? last - data + 1 : start;
         bool cut = false;
         if (!last && end - start >= kLongestLine) {
@@ -154,13 +162,18 @@ void SourceFile::forEachLine(Line&& line)
     forEachBlock([&](QByteArrayView block, quint32 number, bool cut) -> qint64 {
         if (cut)
             return line(block, number, true) ? 0 : -1;
-        quint32 at = number;
-        bool stopped = false;
-        const qint64 lines = ForEachTextLine(block, [&](const TextLine& each) {
-            const bool cut = each.text.size() > kLongestLine;
-            stopped = !line(cut ? each.text.first(kLongestLine) : each.text, at++, cut);
-            return !stopped;
-        });
-        return stopped ? -1 : lines;
+        qint64 lines = 0;
+        for (const char* at = block.data(), *const end = at + block.size(); at < end; ++lines) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(at, m_lineEnd, size_t(end - at)));
+            const char* lineEnd = lineFeed ? lineFeed : end;
+            const char* text = lineEnd;
+            if (m_lineEnd == '\n' && text > at && text[-1] == '\r')
+                --text;
+            const bool cut = text - at > kLongestLine;
+            if (!line(QByteArrayView(at, cut ? kLongestLine : text - at), number + quint32(lines), cut))
+                return -1;
+            at = lineEnd + 1;
+        }
+        return lines;
     });
 }

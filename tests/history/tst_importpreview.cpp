@@ -749,7 +749,15 @@ void TestImportPreview::columnChosenReadsAgain()
             layout.mapping = *options.mapping;
         plan.setTableLayout(layout);
     };
-    const QString path = writeFile(QStringLiteral("weights.csv"), kTable);
+    // kTable with a third column the weight may be read from, as the reader reads it.
+    const QByteArray withFat = "date,weight,fat\r\n"
+                               "2011-10-12 07:10,61.2,61.1\r\n"
+                               "2011-10-14 07:00,60.5,60.4\r\n"
+                               "2011-10-15 07:05,59.8,59.7\r\n"
+                               "2011-10-15 21:00,60.4,60.3\r\n"
+                               "2011-10-11,abc,abc\r\n"
+                               "2011-10-20 07:00,60,59.9\r\n";
+    const QString path = writeFile(QStringLiteral("weights.csv"), withFat);
     QVERIFY(preview(path, [&](ImportPreview& preview) {
         const QList<QComboBox*>& choices = preview.columnChoices();
         QCOMPARE(choices.size(), 5);
