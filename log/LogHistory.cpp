@@ -107,7 +107,7 @@ void LogHistory::index()
     m_rows.reserve(size / kShortestRecord + 1);
     ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
         const qint64 start = line.text.data() - data;
-        if (!line.lineFeed) {
+        if (!line.ended) {
             // A CR without its line feed is the last line's own, kept as written.
             m_rows.append({start, qint32(line.text.size() + (line.carriageReturn ? 1 : 0)), LineEnd::None});
         } else {

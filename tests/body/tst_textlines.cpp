@@ -32,7 +32,7 @@ void TestTextLines::lines()
     QFETCH(QStringList, lines);
     QStringList found;
     const qint64 count = ForEachTextLine(text, [&](const TextLine& line) {
-        found << QString::fromLatin1(line.text) + u'|' + (line.lineFeed ? "L" : "") + (line.carriageReturn ? "R" : "");
+        found << QString::fromLatin1(line.text) + u'|' + (line.ended ? "L" : "") + (line.carriageReturn ? "R" : "");
         return true;
     });
     QCOMPARE(found, lines);
