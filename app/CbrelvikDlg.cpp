@@ -18,6 +18,8 @@
 #include "MessageBox.h"
 #include "ProgramModules.h"
 #include "PromoServer.h"
+#include "StartUpZero.h"
+#include "UserSettings.h"
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
@@ -28,8 +30,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <QLineEdit>
@@ -39,6 +45,9 @@
 const QString CbrelvikDlg::kAboutMenuText = QStringLiteral("バージョン情報 brelvik(&A)...");
 
 namespace {
+
+// The folder the last copy of the log was saved in.
+const QString kExportFolderKey = QStringLiteral("export/folder");
 
 // Start-up date and time, as shown in 1001.
 QString nowText(const QDateTime& now)
@@ -91,6 +100,7 @@ void CbrelvikDlg::DoDataExchange()
         number->setInputMethodHints(number->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
         number->setValidator(new NumberFieldValidator(number));
     }
+    m_startUpZero = new StartUpZero(m_height);
 }
 
 template <typename Handler>
@@ -226,12 +236,24 @@ void CbrelvikDlg::OnImportFile()
 
 void CbrelvikDlg::OnBnClickedExport()
 {
-    const QString suggested = LogExport::suggestedName(Clock::now());
+    // In the folder the last copy went to, else Documents: never the
+    // working folder, which is the hidden data folder the log is kept in.
+    const std::unique_ptr<QSettings> settings = UserSettings::open(this, g_strLogPath);
+    QString folder = settings ? settings->value(kExportFolderKey).toString() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(LogExport::suggestedName(Clock::now()));
     const QString target = SaveDialog::getSaveFileName(this, suggested, QStringLiteral("CSVファイル (*.csv)"),
                                                        QStringLiteral("csv"));
     if (target.isEmpty())
         return;
     LogExport::copy(LogPath(), target);
+    if (settings) {
+        settings->setValue(kExportFolderKey, QFileInfo(target).absolutePath());
+        UserSettings::sync(*settings, this);
+    }
 }
 
 void CbrelvikDlg::OnEnChangeNow()
@@ -323,6 +345,7 @@ void CbrelvikDlg::LoadLastHeight()
         OnEnChangeHeight();
     else
         m_height->setText(height);
+    m_startUpZero->started();
 }
 
 const QString& CbrelvikDlg::LogPath() const

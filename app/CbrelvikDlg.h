@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class LinkLabel;
+class StartUpZero;
 class WindowMenu;
 
 // The main window: the promotion panel, the entry of today's height and
@@ -76,6 +77,7 @@ private:
     QLineEdit* m_bmiShown = nullptr;     // 1008
     QPlainTextEdit* m_prText = nullptr;  // 1000
     WindowMenu* m_windowMenu = nullptr;
+    StartUpZero* m_startUpZero = nullptr;
     std::optional<FileError> m_startupError; // why the log could not be opened at start-up
     QString m_importFile;
 };

@@ -5,11 +5,19 @@
 
 namespace {
 
-// Rounded to the one decimal shown, so that a figure the user reads as 0.0 is 0.
-double shown(double value)
+// Rounded to the decimals shown, so that a figure the user reads as 0.0 is 0.
+// Half rounds away from zero as on paper: weights are decimals, and the mean
+// of 80.1 and 79.8 is a hair below 79.95 in binary.
+double shown(double value, int decimals = 1)
 {
-    return std::round(value * 10) / 10;
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale + std::copysign(1e-9, value)) / scale;
 }
+
+// A pace a week, the two decimals it is shown with: the goal's month is
+// worked out from it, so that the figures on the line add up for the reader.
+constexpr int kRateDecimals = 2;
+constexpr double kDaysInMonth = 30; // 「1か月で約」: as 「ここ30日」 counts a month
 
 bool dayBefore(const WeightTrend::Day& day, QDate date)
 {
@@ -43,15 +51,51 @@ std::optional<TrendSummary::Change> changeOver(const WeightTrend& trend, int day
         base = &*std::prev(after);
     }
     const int realDays = int(base->date.daysTo(last.date));
-    return TrendSummary::Change{near ? days : realDays, realDays, last.trendKg - base->trendKg};
+    return TrendSummary::Change{near ? days : realDays, realDays, last.trendKg - base->trendKg, base->date};
+}
+
+// The days of trend within view, as a range of its days.
+std::pair<QList<WeightTrend::Day>::const_iterator, QList<WeightTrend::Day>::const_iterator>
+daysIn(const WeightTrend& trend, const TrendSummary::View& view)
+{
+    const QList<WeightTrend::Day>& all = trend.days();
+    const auto begin = view.first.isValid() ? std::lower_bound(all.cbegin(), all.cend(), view.first, dayBefore)
+                                            : all.cbegin();
+    const auto end = view.last.isValid()
+                         ? std::upper_bound(begin, all.cend(), view.last,
+                                            [](QDate d, const WeightTrend::Day& day) { return d < day.date; })
+                         : all.cend();
+    return {begin, end};
+}
+
+std::optional<TrendSummary::InView> inViewOf(const WeightTrend& trend, const TrendSummary::View& view)
+{
+    const auto [begin, end] = daysIn(trend, view);
+    if (begin == end)
+        return std::nullopt;
+    const QList<WeightPoint>& points = trend.points();
+    const qsizetype firstPoint = begin->firstPoint;
+    const qsizetype endPoint = end == trend.days().cend() ? points.size() : end->firstPoint;
+    if (endPoint - firstPoint < 2)
+        return std::nullopt; // one record: its weight is all three
+    double sum = 0;
+    for (auto it = begin; it != end; ++it)
+        sum += it->meanKg;
+    TrendSummary::InView figures{sum / double(end - begin), points[firstPoint].weightKg, points[firstPoint].weightKg};
+    for (qsizetype i = firstPoint + 1; i < endPoint; ++i) {
+        figures.lowestKg = std::min(figures.lowestKg, points[i].weightKg);
+        figures.highestKg = std::max(figures.highestKg, points[i].weightKg);
+    }
+    return figures;
 }
 
 } // namespace
 
-TrendSummary TrendSummary::of(const WeightTrend& trend, std::optional<double> goalKg, QDate today)
+TrendSummary TrendSummary::of(const WeightTrend& trend, std::optional<Goal> goal, QDate today, View view)
 {
     TrendSummary summary;
-    summary.goalKg = goalKg;
+    if (goal)
+        summary.goalKg = goal->kg;
     if (trend.isEmpty())
         return summary;
     const WeightTrend::Day& last = trend.days().constLast();
@@ -59,29 +103,55 @@ TrendSummary TrendSummary::of(const WeightTrend& trend, std::optional<double> go
     summary.today = today;
     summary.latestKg = last.trendKg;
 
+    QList<Change> changes;
     const std::optional<Change> week = changeOver(trend, 7);
     const std::optional<Change> month = changeOver(trend, 30);
     // After a long gap both compare with the record before it: one figure says it.
     if (week && !(month && month->realDays == week->realDays))
-        summary.changes << *week;
+        changes << *week;
     if (month)
-        summary.changes << *month;
-    if (!summary.changes.isEmpty()) {
-        const Change& over = summary.changes.constLast();
-        summary.ratePerWeekKg = over.kg * 7 / over.realDays;
-        summary.rateDays = over.realDays;
+        changes << *month;
+    QDate paceFrom;
+    if (!changes.isEmpty()) {
+        const Change& over = changes.constLast();
+        // Over a week the pace a week is the change itself: the change says
+        // it, to its one decimal. Over a longer span the pace says it, with
+        // the month beside it.
+        const bool paceSaid = over.realDays > 7;
+        summary.ratePerWeekKg = shown(over.kg * 7 / over.realDays, paceSaid ? kRateDecimals : 1);
+        if (paceSaid) {
+            summary.paceDays = over.shownDays;
+            paceFrom = over.from;
+            changes.removeLast();
+        }
     }
-    if (!goalKg)
+    summary.changes = changes;
+
+    const auto [firstInView, endInView] = daysIn(trend, view);
+    if (endInView - firstInView >= 2) {
+        const WeightTrend::Day& to = *std::prev(endInView);
+        const SinceStart since{firstInView->date, to.date, to.trendKg - firstInView->trendKg};
+        // The same two records as a change or the pace: said already.
+        bool said = to.date == last.date && paceFrom == since.from;
+        for (const Change& change : changes)
+            said = said || (to.date == last.date && change.from == since.from);
+        if (!said)
+            summary.sinceStart = since;
+    }
+    summary.inView = inViewOf(trend, view);
+    if (!goal)
         return summary;
 
-    const double distance = *goalKg - last.trendKg;
+    const double distance = goal->kg - last.trendKg;
     summary.toGoalKg = distance;
     summary.goalReached = shown(distance) == 0;
     if (summary.goalReached)
         return summary;
-    // Which way the goal lies is told by where the trend began: a goal that
-    // was below it and is now above it has been passed, and the other way round.
-    const double startedFrom = shown(*goalKg - trend.days().constFirst().trendKg);
+    // Which way the goal lies is told by where the trend stood when it was
+    // set: a goal that was below it and is now above it has been passed, and
+    // the other way round. A log's first record may be years older than the
+    // goal, and on either side of it.
+    const double startedFrom = shown(goal->kg - goal->fromKg.value_or(last.trendKg));
     if ((startedFrom < 0 && distance > 0) || (startedFrom > 0 && distance < 0)) {
         summary.goalPassed = true;
         return summary;
@@ -89,14 +159,15 @@ TrendSummary TrendSummary::of(const WeightTrend& trend, std::optional<double> go
     if (!summary.ratePerWeekKg)
         return summary;
     const double rate = *summary.ratePerWeekKg;
-    if (shown(rate) == 0)
+    if (rate == 0)
         return summary;
     if ((rate > 0) != (distance > 0)) {
         summary.movingAway = true;
         return summary;
     }
-    // At least 0.1 kg a week, so the day is at most a few hundred years away.
-    const qint64 days = qint64(std::ceil(distance / rate * 7));
+    // From the figures shown: at least 0.01 kg a week and at most 500 kg away,
+    // so the day is within QDate's years.
+    const qint64 days = qint64(std::ceil(shown(distance) / rate * 7));
     const QDate reached = last.date.addDays(days);
     const QDate reachedMonth(reached.year(), reached.month(), 1);
     // A log that stopped long ago would name a month already gone.
@@ -110,13 +181,14 @@ QString TrendSummary::kg(double value)
     return QString::asprintf("%.1f kg", shown(value) + 0.0); // + 0.0: no "-0.0"
 }
 
-QString TrendSummary::signedKg(double value)
+QString TrendSummary::signedKg(double value, int decimals)
 {
-    const double v = shown(value);
+    const double v = shown(value, decimals);
+    const QString figure = QString::asprintf("%.*f kg", decimals, std::fabs(v));
     if (v == 0)
-        return QStringLiteral("±0.0 kg");
+        return QStringLiteral("±") + figure;
     // U+2212, the minus sign, which screen readers read as minus.
-    return (v > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + kg(std::fabs(v));
+    return (v > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + figure;
 }
 
 QString TrendSummary::agoText(QDate day, QDate today)
@@ -139,11 +211,21 @@ QStringList TrendSummary::parts() const
         if (today.isValid() && latestDate.daysTo(today) > 7)
             when += QStringLiteral("（%1）").arg(agoText(latestDate, today));
         items << when;
-        items << QStringLiteral("トレンド ") + kg(*latestKg);
+        items << QStringLiteral("移動平均 ") + kg(*latestKg);
+        if (sinceStart) {
+            const QString from = sinceStart->from.toString(u"yyyy/MM/dd");
+            const QString span = sinceStart->to == latestDate
+                                     ? QStringLiteral("（%1 から）").arg(from)
+                                     : QStringLiteral("（%1 から %2 まで）").arg(from, sinceStart->to.toString(u"yyyy/MM/dd"));
+            items << QStringLiteral("開始から ") + signedKg(sinceStart->kg) + span;
+        }
         for (const Change& change : changes)
             items << QStringLiteral("%1日で ").arg(change.shownDays) + signedKg(change.kg);
-        if (ratePerWeekKg)
-            items << QStringLiteral("%1日間の平均で 1週あたり ").arg(rateDays) + signedKg(*ratePerWeekKg);
+        if (paceDays > 0) {
+            items << QStringLiteral("ここ%1日のペース：1週あたり %2（1か月で約 %3）")
+                         .arg(paceDays)
+                         .arg(signedKg(*ratePerWeekKg, kRateDecimals), signedKg(*ratePerWeekKg / 7 * kDaysInMonth));
+        }
     } else {
         items << QStringLiteral("記録がありません");
     }
@@ -160,6 +242,10 @@ QStringList TrendSummary::parts() const
         else if (movingAway)
             goal += QStringLiteral("（いまは遠ざかっています）");
         items << goal;
+    }
+    if (inView) {
+        items << QStringLiteral("この期間：平均 %1\u3000最低 %2\u3000最高 %3")
+                     .arg(kg(inView->meanKg), kg(inView->lowestKg), kg(inView->highestKg));
     }
     return items;
 }

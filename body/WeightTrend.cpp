@@ -33,13 +33,15 @@ WeightTrend::WeightTrend(QList<WeightPoint> points)
             sum += m_points[i].weightKg;
         const double mean = sum / double(i - first);
         double trend = mean;
+        bool afterGap = false;
         if (!m_days.isEmpty()) {
             const Day& previous = m_days.constLast();
-            const double gap = double(previous.date.daysTo(date));
-            const double step = gap == 1 ? kDailyFactor : 1 - std::pow(1 - kDailyFactor, gap);
+            const qint64 days = previous.date.daysTo(date);
+            const double step = days == 1 ? kDailyFactor : 1 - std::pow(1 - kDailyFactor, double(days));
             trend = previous.trendKg + step * (mean - previous.trendKg);
+            afterGap = days > kGapDays;
         }
-        m_days.append({date, mean, trend, first});
+        m_days.append({date, mean, trend, first, afterGap});
     }
 }
 
@@ -50,6 +52,18 @@ std::optional<double> WeightTrend::trendOn(QDate date) const
     if (after == m_days.cbegin())
         return std::nullopt;
     return std::prev(after)->trendKg;
+}
+
+std::optional<WeightTrend::Gap> WeightTrend::gapAt(QDate date) const
+{
+    const auto after = std::upper_bound(m_days.cbegin(), m_days.cend(), date,
+                                        [](QDate d, const Day& day) { return d < day.date; });
+    if (after == m_days.cbegin() || after == m_days.cend() || !after->afterGap)
+        return std::nullopt;
+    const QDate before = std::prev(after)->date;
+    if (date == before)
+        return std::nullopt;
+    return Gap{before.addDays(1), after->date.addDays(-1)};
 }
 
 qsizetype WeightTrend::dayOfPoint(qsizetype index) const

@@ -15,16 +15,29 @@
 // records that do not read are left out. Several records on one day count as
 // one day: their mean is that day's weight, so weighing twice does not pull
 // the trend twice as hard.
+//
+// More than kGapDays between two records is a gap: nothing was measured
+// there, so the chart draws no line across it. The trend after it still
+// follows the rule above; the break shows that it restarted there.
 class WeightTrend
 {
 public:
     static constexpr double kDailyFactor = 0.1;
+    static constexpr int kGapDays = 7;
 
     struct Day {
         QDate date;
         double meanKg = 0; // the mean of the day's records
         double trendKg = 0; // the trend at the end of the day
         qsizetype firstPoint = 0; // the day's first record in points()
+        bool afterGap = false; // more than kGapDays after the day before
+    };
+
+    // The days without a record between two records more than kGapDays apart.
+    struct Gap {
+        QDate first; // the first day without a record
+        QDate last;  // the last one
+        int days() const { return int(first.daysTo(last)) + 1; }
     };
 
     WeightTrend() = default;
@@ -39,6 +52,8 @@ public:
     // The trend as it stood at the end of date: that of the last day with a
     // record on or before it; none before the first record.
     std::optional<double> trendOn(QDate date) const;
+    // The gap date lies in, if any.
+    std::optional<Gap> gapAt(QDate date) const;
     // The trend of the day the point at index (in points()) belongs to.
     double trendAtPoint(qsizetype index) const;
     // The height of the latest record that has one, 0 when none has.

@@ -10,6 +10,7 @@
 #include "LogOwnFiles.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
+#include "PushButton.h"
 #include "SaveDialog.h"
 #include "SummaryLabel.h"
 #include "TrendSummary.h"
@@ -40,10 +41,10 @@ const struct {
     QString key; // as kept in the settings
     int days; // at most, for the records the first paint needs
 } kRanges[] = {
-    {WeightChart::Range::Month, QStringLiteral("1か月"), QStringLiteral("month"), 31},
-    {WeightChart::Range::Quarter, QStringLiteral("3か月"), QStringLiteral("quarter"), 92},
-    {WeightChart::Range::Year, QStringLiteral("1年"), QStringLiteral("year"), 366},
-    {WeightChart::Range::All, QStringLiteral("全期間"), QStringLiteral("all"), 0},
+    {WeightChart::Range::Month, QStringLiteral("1か月(&1)"), QStringLiteral("month"), 31},
+    {WeightChart::Range::Quarter, QStringLiteral("3か月(&3)"), QStringLiteral("quarter"), 92},
+    {WeightChart::Range::Year, QStringLiteral("1年(&Y)"), QStringLiteral("year"), 366},
+    {WeightChart::Range::All, QStringLiteral("全期間(&W)"), QStringLiteral("all"), 0},
 };
 
 WeightChart::Range storedRange(QWidget* owner)
@@ -70,13 +71,12 @@ HistoryChart::HistoryChart(QWidget* parent)
     , m_chart(new WeightChart(this))
     , m_summary(new SummaryLabel(this))
     , m_goal(new GoalWeightBox(this))
-    , m_print(new QPushButton(QStringLiteral("印刷…"), this))
-    , m_save(new QPushButton(QStringLiteral("保存…"), this))
+    , m_print(new PushButton(QStringLiteral("印刷(&P)…"), this))
+    , m_save(new PushButton(QStringLiteral("保存(&S)…"), this))
 {
     auto* bar = new QHBoxLayout;
     for (const auto& r : kRanges) {
-        auto* button = new QPushButton(r.text, this);
-        button->setAutoDefault(false);
+        auto* button = new PushButton(r.text, this);
         // Checked while its range is shown: seen, and told by a screen reader.
         button->setCheckable(true);
         m_ranges[int(r.range)] = button;
@@ -95,6 +95,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     m_goal->setSpecialValueText(QStringLiteral("なし")); // 0: no goal
     m_goal->setKeyboardTracking(false);
     const std::optional<double> goal = GoalWeight::load(this);
+    m_goalFromKg = GoalWeight::loadFrom(this);
     m_goal->setValue(goal.value_or(0));
     bar->addWidget(goalLabel);
     bar->addWidget(m_goal);
@@ -116,6 +117,9 @@ HistoryChart::HistoryChart(QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 
     connect(m_chart, &WeightChart::activeRangeChanged, this, &HistoryChart::updateRangeButtons);
+    // The change since the first record in view and the figures of the view
+    // follow the range buttons, the wheel and the keys.
+    connect(m_chart, &WeightChart::windowChanged, this, &HistoryChart::updateSummary);
     m_chart->showRange(storedRange(this));
     m_chart->setGoal(goal);
     connect(m_goal, &QDoubleSpinBox::valueChanged, this, &HistoryChart::onGoalChanged);
@@ -201,8 +205,11 @@ void HistoryChart::updateRangeButtons()
 void HistoryChart::onGoalChanged(double kg)
 {
     const std::optional<double> goal = kg > 0 ? std::optional<double>(kg) : std::nullopt;
+    // The side the goal is approached from is where the trend stands now.
+    const WeightTrend& trend = m_chart->trend();
+    m_goalFromKg = goal && !trend.isEmpty() ? std::optional<double>(trend.days().constLast().trendKg) : std::nullopt;
     // A goal that cannot be kept is told, and still drawn for now.
-    GoalWeight::store(goal, m_logPath, this);
+    GoalWeight::store(goal, m_logPath, this, m_goalFromKg);
     m_chart->setGoal(goal);
     updateSummary();
 }
@@ -214,8 +221,13 @@ QString HistoryChart::summaryText() const
 
 void HistoryChart::updateSummary()
 {
-    const std::optional<double> goal = m_goal->value() > 0 ? std::optional<double>(m_goal->value()) : std::nullopt;
-    const QString summary = TrendSummary::of(m_chart->trend(), goal, Clock::now().date()).text();
+    std::optional<TrendSummary::Goal> goal;
+    if (m_goal->value() > 0)
+        goal = TrendSummary::Goal{m_goal->value(), m_goalFromKg};
+    const TrendSummary::View view{m_chart->firstShownDate(), m_chart->lastShownDate()};
+    const QString summary = TrendSummary::of(m_chart->trend(), goal, Clock::now().date(), view).text();
+    if (summary == m_summary->summary())
+        return;
     m_summary->setSummary(summary);
     m_chart->setAccessibleDescription(summary);
 }

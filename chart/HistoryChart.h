@@ -82,5 +82,6 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;
     QString m_logPath;
+    std::optional<double> m_goalFromKg; // where the trend stood when the goal was set
     const LogHistory* m_notYetWhole = nullptr; // the log whose older rows wait for the first paint
 };

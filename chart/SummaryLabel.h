@@ -17,7 +17,14 @@ public:
     const QString& summary() const { return m_summary; }
 
     // summary in lines of at most width pixels of metrics, where its parts allow.
-    static QString linesOf(const QString& summary, const QFontMetrics& metrics, int width);
+    static QString linesOf(const QString& summary, const QFontMetricsF& metrics, int width);
+
+    // A part of the summary, or its bracket, and its width.
+    struct Piece {
+        QString text;
+        bool startsPart = true; // else it continues the part before: its bracket
+        double width = 0;
+    };
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -28,7 +35,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static QList<Piece> piecesOf(const QString& summary, const QFontMetricsF& metrics);
+    static QString linesOf(const QList<Piece>& pieces, double breakWidth, int width);
+    // The pieces of the summary in the label's font, measured once for both.
+    const QList<Piece>& pieces() const;
     QString linesFor(int width) const;
 
     QString m_summary;
+    mutable QList<Piece> m_pieces;
+    mutable QFont m_piecesFont;
+    mutable double m_breakWidth = 0;
+    mutable bool m_piecesValid = false;
 };

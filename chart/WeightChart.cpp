@@ -24,9 +24,13 @@ constexpr double kLongestBeyondLog = 1.1; // the window spans at most the log an
 const qint64 kEpochDay = QDate(1970, 1, 1).toJulianDay();
 
 const QString kWeightName = QStringLiteral("体重");
-const QString kTrendName = QStringLiteral("トレンド");
+const QString kTrendName = QStringLiteral("移動平均");
+const QString kTrendTip = QStringLiteral("日々の体重をならした値です。毎日、その日の体重との差の10分の1だけ近づきます。");
 const QString kStandardName = QStringLiteral("標準体重");
 const QString kGoalName = QStringLiteral("目標体重");
+// %1 the days without a record.
+const QString kGapText = QStringLiteral("記録なし\u3000%1日間");
+constexpr double kSmallestPointSize = 9; // the chart's text, however small the window's
 
 // Widths in pixels of the plot, so that a screen of two device pixels to a
 // pixel and a picture saved at twice the size show the same lines.
@@ -113,7 +117,33 @@ WeightChart::WeightChart(QWidget* parent)
     connect(this, &QCustomPlot::mouseMove, this, &WeightChart::onMouseMove);
     connect(this, &QCustomPlot::mouseRelease, this, &WeightChart::onMouseRelease);
     applyColors(ChartColors::of(palette()));
+    applyFont();
     setTrend(WeightTrend());
+}
+
+void WeightChart::applyFont()
+{
+    // The window's font, so that the chart's text is the size of the text
+    // beside it; never below a size that still reads.
+    QFont font = this->font();
+    // A font given in pixels has no point size of its own: the one it comes out at.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    if (points < kSmallestPointSize)
+        font.setPointSizeF(kSmallestPointSize);
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setTickLabelFont(font);
+        axis->setLabelFont(font);
+    }
+    legend->setFont(font);
+    // The date under the last tick is centred on it, half of it beyond the
+    // plot's end: room for it there, so it is never left out and the newest
+    // year is always written.
+    const QFontMetricsF metrics(font);
+    const double halfDate = std::max(metrics.horizontalAdvance(QStringLiteral("12月31日")),
+                                     metrics.horizontalAdvance(QStringLiteral("2000年"))) / 2;
+    axisRect()->setMinimumMargins(QMargins(0, 0, int(std::ceil(halfDate)) + 1, 0));
+    m_legendKey.clear();
+    updateLegend();
 }
 
 double WeightChart::keyOf(QDate date, QTime time)
@@ -137,6 +167,10 @@ void WeightChart::setTrend(WeightTrend trend)
         const WeightTrend::Day& day = m_trend.days()[d];
         // Drawn at the day's last record, where the day's weight has been taken in.
         const qsizetype next = d + 1 < m_trend.days().size() ? m_trend.days()[d + 1].firstPoint : points.size();
+        // No line across a gap: nothing was measured there, and the trend
+        // after it restarts from the first new record.
+        if (day.afterGap)
+            line.append({(line.constLast().key + dots[day.firstPoint].key) / 2, qQNaN()});
         line.append({dots[next - 1].key, day.trendKg});
     }
     m_trendLine->data()->set(line, true);
@@ -368,6 +402,7 @@ void WeightChart::applyWindow(const QCPRange& window, bool zoomed)
         m_rangeActive = false;
         emit activeRangeChanged();
     }
+    emit windowChanged();
     replot(rpQueuedReplot);
 }
 
@@ -497,8 +532,27 @@ QString WeightChart::describePoint(qsizetype index) const
     lines << QStringLiteral("体重 ") + TrendSummary::kg(p.weightKg);
     if (p.heightCm > 0)
         lines << QStringLiteral("BMI ") + FormatBmi(ComputeBmi(float(p.weightKg), float(p.heightCm)));
-    lines << QStringLiteral("トレンド ") + TrendSummary::kg(m_trend.trendAtPoint(index));
+    lines << kTrendName + u' ' + TrendSummary::kg(m_trend.trendAtPoint(index));
     return lines.join(QLatin1Char('\n'));
+}
+
+QString WeightChart::hoverTextAt(const QPointF& pos) const
+{
+    const qsizetype index = pointAt(pos);
+    if (index >= 0)
+        return describePoint(index);
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        const auto* item = dynamic_cast<const ChartLegendItem*>(legend->item(i));
+        if (item && item->text() == kTrendName && item->outerRect().contains(pos.toPoint()))
+            return kTrendTip;
+    }
+    if (!axisRect()->rect().contains(pos.toPoint()))
+        return QString();
+    const double key = xAxis->pixelToCoord(pos.x());
+    const QDate date = QDate::fromJulianDay(kEpochDay + qint64(std::floor(key / kDay)));
+    if (const std::optional<WeightTrend::Gap> gap = m_trend.gapAt(date))
+        return kGapText.arg(gap->days());
+    return QString();
 }
 
 QStringList WeightChart::legendTexts() const
@@ -521,11 +575,11 @@ void WeightChart::onMouseMove(QMouseEvent* event)
 {
     if (event->buttons() != Qt::NoButton)
         return;
-    const qsizetype index = pointAt(event->position());
-    if (index < 0)
+    const QString text = hoverTextAt(event->position());
+    if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPosition().toPoint(), describePoint(index), this);
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
 
 void WeightChart::onMouseRelease(QMouseEvent* event)
@@ -617,6 +671,9 @@ void WeightChart::changeEvent(QEvent* event)
     QCustomPlot::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         applyColors(ChartColors::of(palette()));
+        replot(rpQueuedReplot);
+    } else if (event->type() == QEvent::FontChange) {
+        applyFont();
         replot(rpQueuedReplot);
     }
 }

@@ -13,7 +13,8 @@ class TrendGraph;
 // The weight over time: a dot per record and the trend as a line, over the
 // BMI classes as bands for the latest height, with dashed lines at 標準体重
 // and the goal, and a legend above that names each of them and the classes
-// in view. The wheel zooms the time axis and dragging pans it; the weight
+// in view. Across a gap of more than a week the trend's line breaks: nothing
+// was measured there. The legend and the axes are in the window's font. The wheel zooms the time axis and dragging pans it; the weight
 // axis follows whatever is in view. Hovering a dot tells its figures,
 // clicking it reports its row. The colours follow the window's palette.
 //
@@ -67,6 +68,9 @@ public:
     QPointF pixelOf(qsizetype index) const;
     // Date, time, weight, BMI and trend of points()[index], one per line.
     QString describePoint(qsizetype index) const;
+    // What hovering at pos tells: a record's figures, what the trend's line
+    // is (over its legend entry), or how long a gap is; empty elsewhere.
+    QString hoverTextAt(const QPointF& pos) const;
     // The row whose dot is marked, -1 when none.
     qsizetype markedRow() const { return m_markedRow; }
     // The legend's entries as they read, in order.
@@ -84,6 +88,8 @@ public:
 signals:
     void pointClicked(qsizetype row);
     void activeRangeChanged();
+    // The time looked at moved: a range, the wheel, a drag or a key.
+    void windowChanged();
 
 public slots:
     // Marks the dot of row and brings it into view; a row that is not drawn
@@ -107,6 +113,7 @@ private:
     void drawBands();
     void drawGoal();
     void applyColors(const ChartColors& colors);
+    void applyFont();
     void updateLegend();
     void wrapLegend();
     void markIndex(qsizetype index);

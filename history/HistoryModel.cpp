@@ -1,10 +1,14 @@
 #include "HistoryModel.h"
 
 #include "BmiClass.h"
+#include "Hundredths.h"
 #include "LegacyText.h"
+#include "WeightTrend.h"
 
 #include <QApplication>
 #include <QPalette>
+
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -43,6 +47,29 @@ QColor setApartText(const QPalette& palette)
     return text;
 }
 
+// A number's leading blanks, which the Add's check allows, are not part of it.
+QByteArrayView trimmedNumber(QByteArrayView text)
+{
+    while (!text.isEmpty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+        text = text.sliced(1);
+    return text;
+}
+
+// The tenths of a stored number, read from its digits; none for other text.
+std::optional<qint64> tenthsOf(QByteArrayView stored)
+{
+    // In units of a tenth, the "hundredths" of DecimalHundredths are tenths.
+    return DecimalHundredths(trimmedNumber(stored), UnitFactor{1, 1});
+}
+
+QString tenthsText(qint64 tenths)
+{
+    const qint64 magnitude = tenths < 0 ? -tenths : tenths;
+    // U+2212, the minus sign, as the summary writes it.
+    return (tenths < 0 ? QStringLiteral("\u2212") : QString())
+        + QStringLiteral("%1.%2").arg(magnitude / 10).arg(magnitude % 10);
+}
+
 QString cellText(const LogHistory::Record& r, int column)
 {
     switch (column) {
@@ -53,9 +80,9 @@ QString cellText(const LogHistory::Record& r, int column)
     case HistoryModel::HeightColumn:
         return DecodeLegacyText(r.height);
     case HistoryModel::WeightColumn:
-        return QString::fromLatin1(r.weight);
+        return HistoryModel::oneDecimal(r.weight);
     case HistoryModel::BmiColumn:
-        return QString::fromLatin1(r.bmi);
+        return HistoryModel::oneDecimal(r.bmi);
     case HistoryModel::ClassColumn:
         if (const std::optional<BmiClass> c = ClassifyBmi(r.bmiValue))
             return BmiClassText(*c);
@@ -135,9 +162,100 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
         const bool number = index.column() >= HeightColumn && index.column() <= BmiColumn;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
-    if (role == Qt::ToolTipRole)
-        return QVariant();
+    switch (index.column()) {
+    case WeightColumn:
+    case BmiColumn: {
+        const QByteArrayView stored = index.column() == WeightColumn ? r->weight : r->bmi;
+        if (role == Qt::EditRole)
+            return QString::fromLatin1(stored);
+        if (role == Qt::ToolTipRole)
+            return storedTip(stored);
+        break;
+    }
+    case TrendColumn:
+        if (role == Qt::ToolTipRole)
+            return QVariant();
+        if (const std::optional<double> trend = trendOfRow(index.row(), r->day))
+            return tenthsText(qint64(std::round(*trend * 10)));
+        return QString();
+    case ChangeColumn:
+        if (role == Qt::ToolTipRole)
+            return QVariant();
+        if (const std::optional<qint64> change = changeOfRow(index.row()))
+            return signedTenths(*change);
+        return QString();
+    default:
+        if (role == Qt::ToolTipRole)
+            return QVariant();
+        break;
+    }
     return cellText(*r, index.column());
+}
+
+void HistoryModel::readTrend(bool whole) const
+{
+    // Down the table, newest first: the rows in sight need only the records
+    // of the two years before them, found without looking at the rest of
+    // the log. Each point carries its view row.
+    constexpr int kReadDays = 2 * 365;
+    QList<WeightPoint> points;
+    QDate latest;
+    QDate earliest;
+    int rows = 0;
+    bool cut = false;
+    for (int view = 0; view < rowCount(); ++view) {
+        const std::optional<LogHistory::Record> r = m_history.record(logRow(view));
+        if (r) {
+            if (!latest.isValid())
+                latest = r->day;
+            if (!whole && r->day.daysTo(latest) > kReadDays) {
+                cut = true;
+                break;
+            }
+            earliest = r->day;
+            points.append({r->day, r->at, double(r->weightKg), 0, view});
+        }
+        rows = view + 1;
+    }
+    const WeightTrend trend(std::move(points));
+    m_trendByRow.fill(std::nanf(""), rows);
+    for (qsizetype i = 0; i < trend.points().size(); ++i)
+        m_trendByRow[trend.points()[i].row] = float(trend.trendAtPoint(i));
+    m_trendWhole = !cut;
+    m_trendExactFrom = cut ? earliest.addDays(365) : QDate();
+}
+
+std::optional<double> HistoryModel::trendOfRow(int viewRow, QDate day) const
+{
+    if (m_trendByRow.isEmpty() && !m_trendWhole)
+        readTrend(false);
+    const bool beyond = viewRow >= m_trendByRow.size() || (m_trendExactFrom.isValid() && day < m_trendExactFrom);
+    if (beyond && !m_trendWhole)
+        readTrend(true);
+    if (viewRow >= m_trendByRow.size())
+        return std::nullopt;
+    const float trend = m_trendByRow[viewRow];
+    return std::isnan(trend) ? std::nullopt : std::optional<double>(trend);
+}
+
+std::optional<qint64> HistoryModel::changeOfRow(int viewRow) const
+{
+    const std::optional<LogHistory::Record> r = record(viewRow);
+    if (!r)
+        return std::nullopt;
+    const std::optional<qint64> now = tenthsOf(r->weight);
+    // The record before in date and time is the next record down the table.
+    for (int below = viewRow + 1; below < rowCount(); ++below) {
+        const std::optional<LogHistory::Record> before = m_history.record(logRow(below));
+        if (!before)
+            continue;
+        const std::optional<qint64> then = tenthsOf(before->weight);
+        if (!now || !then)
+            return std::nullopt;
+        // As the two weights are shown, so that the column adds up for the eye.
+        return *now - *then;
+    }
+    return std::nullopt;
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -153,6 +271,10 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
         return QStringLiteral("身長（cm）");
     case WeightColumn:
         return QStringLiteral("体重（kg）");
+    case TrendColumn:
+        return QStringLiteral("移動平均（kg）");
+    case ChangeColumn:
+        return QStringLiteral("前回比（kg）");
     case BmiColumn:
         return QStringLiteral("BMI");
     case ClassColumn:
@@ -188,22 +310,73 @@ void HistoryModel::setEditCommitted(std::function<void(const QModelIndex&, const
 
 DataErrorKind HistoryModel::correct(int viewRow, LogHistory::Field field, const QString& text)
 {
+    const auto named = qScopeGuard([this] { followSteps(QStringLiteral("修正")); });
     return m_history.correct(logRow(viewRow), field, text);
 }
 
 void HistoryModel::remove(int viewRow)
 {
+    const auto named = qScopeGuard([this] { followSteps(QStringLiteral("削除")); });
     m_history.remove(logRow(viewRow));
 }
 
-LogHistory::PutResult HistoryModel::put(const QList<NewRecord>& records, float fallbackHeightCm)
+LogHistory::PutResult HistoryModel::put(const QList<NewRecord>& records, float fallbackHeightCm, PutKind kind)
 {
+    const auto named = qScopeGuard([this, kind] {
+        followSteps(kind == PutKind::MissedDay ? QStringLiteral("追加") : QStringLiteral("取り込み"));
+    });
     return m_history.put(records, fallbackHeightCm);
 }
 
 int HistoryModel::undo()
 {
-    return viewRow(m_history.undo().row);
+    const auto named = qScopeGuard([this] { followSteps(QString()); });
+    return shownRow(m_history.undo().row);
+}
+
+int HistoryModel::redo()
+{
+    const auto named = qScopeGuard([this] { followSteps(QString()); });
+    return shownRow(m_history.redo().row);
+}
+
+int HistoryModel::shownRow(qsizetype logRow) const
+{
+    // A row removed again leaves the one now in its place, or the last.
+    if (m_order.size() == 0)
+        return 0;
+    return viewRow(std::min<qsizetype>(logRow, m_order.size() - 1));
+}
+
+QString HistoryModel::undoName() const
+{
+    // Names out of step with the log's list name nothing rather than the wrong change.
+    return m_undoNames.isEmpty() || m_undoNames.size() != m_history.undoCount() ? QString() : m_undoNames.last();
+}
+
+QString HistoryModel::redoName() const
+{
+    return m_redoNames.isEmpty() || m_redoNames.size() != m_history.redoCount() ? QString() : m_redoNames.last();
+}
+
+void HistoryModel::followSteps(const QString& name)
+{
+    // A change adds one to the log's list and empties the other; taking one
+    // back moves it from the first list to the second, making it again moves
+    // it back; a refused one changes neither, a log read again empties both.
+    const qsizetype undos = m_history.undoCount();
+    const qsizetype redos = m_history.redoCount();
+    if (!name.isEmpty() && undos > m_undoNames.size()) {
+        m_undoNames << name;
+    } else {
+        while (m_undoNames.size() > undos && m_redoNames.size() < redos)
+            m_redoNames << m_undoNames.takeLast();
+        while (m_redoNames.size() > redos && m_undoNames.size() < undos)
+            m_undoNames << m_redoNames.takeLast();
+    }
+    m_undoNames.resize(std::min(m_undoNames.size(), undos));
+    m_redoNames.resize(std::min(m_redoNames.size(), redos));
+    emit stepsChanged();
 }
 
 void HistoryModel::aboutToChange(const LogHistory::Change& change)
@@ -211,6 +384,9 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
     // The record read last points into bytes that are about to change.
     m_cachedRow = -1;
     m_cachedRecord.reset();
+    m_trendByRow.clear();
+    m_trendWhole = false;
+    m_trendExactFrom = QDate();
     switch (change.kind) {
     case LogHistory::Change::Kind::Corrected:
         break;
@@ -250,6 +426,13 @@ void HistoryModel::changed(const LogHistory::Change& change)
         endResetModel();
         break;
     }
+    trendColumnsChanged();
+}
+
+void HistoryModel::trendColumnsChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, TrendColumn), index(rowCount() - 1, ChangeColumn), {Qt::DisplayRole});
 }
 
 LogHistory::Field HistoryModel::fieldOf(int column)
@@ -262,3 +445,22 @@ QString HistoryModel::dateText(QByteArrayView date)
     return QString::fromLatin1(date).replace(u'_', u'/');
 }
 
+
+QString HistoryModel::oneDecimal(QByteArrayView stored)
+{
+    if (const std::optional<qint64> tenths = tenthsOf(stored))
+        return tenthsText(*tenths);
+    return QString::fromLatin1(stored);
+}
+
+QString HistoryModel::signedTenths(qint64 tenths)
+{
+    if (tenths == 0)
+        return QStringLiteral("±0.0");
+    return (tenths > 0 ? QStringLiteral("+") : QString()) + tenthsText(tenths);
+}
+
+QString HistoryModel::storedTip(QByteArrayView stored)
+{
+    return QStringLiteral("記録ファイルの値：%1").arg(QString::fromLatin1(trimmedNumber(stored)));
+}

@@ -4,20 +4,37 @@
 #include "LogHistory.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include <functional>
 
 // The log's rows for a table, newest first by date and time (HistoryOrder).
 // Cells are formatted only when a view asks for them, so a log of any
-// length opens at once. Records show their date, time, height, weight, BMI
-// and its class; any other line shows its own text (its start, when long),
-// in a grey that still reads at 4.5:1, in the first column. Changes go through here, so that every view of the rows follows
-// them row by row.
+// length opens at once. Records show their date, time, height, weight, that
+// day's moving average and the change from the record before, BMI and its
+// class; weights and BMI with one decimal, so that a column reads down at a
+// glance, their stored text in the tooltip and in the editor, so that a
+// correction starts from what the log holds. Any other line shows its own
+// text (its start, when long), in a grey that still reads at 4.5:1, in the
+// first column. Changes go through here, so that every view of the rows
+// follows them row by row.
 class HistoryModel : public QAbstractTableModel, private LogHistory::Listener
 {
     Q_OBJECT
 public:
-    enum Column { DateColumn, TimeColumn, HeightColumn, WeightColumn, BmiColumn, ClassColumn, ColumnCount };
+    enum Column {
+        DateColumn,
+        TimeColumn,
+        HeightColumn,
+        WeightColumn,
+        TrendColumn,
+        ChangeColumn,
+        BmiColumn,
+        ClassColumn,
+        ColumnCount
+    };
+    // What a put of records is to the person: named by 元に戻す and やり直す.
+    enum class PutKind { MissedDay, Import };
     // The most of a line that is no record a row shows, in characters.
     static constexpr qsizetype kShownLineChars = 300;
 
@@ -48,19 +65,54 @@ public:
     void remove(int viewRow);
     // Records from elsewhere put in as one change (see LogHistory::put); the
     // rows it gives are the log's, to be turned into view rows with viewRow().
-    LogHistory::PutResult put(const QList<NewRecord>& records, float fallbackHeightCm);
-    // Returns the view row that the change taken back concerned.
+    LogHistory::PutResult put(const QList<NewRecord>& records, float fallbackHeightCm,
+                              PutKind kind = PutKind::Import);
+    // Returns the view row that the change taken back (or made again) concerned.
     int undo();
+    int redo();
     bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    // What 元に戻す and やり直す would take back or make again: 削除, 修正,
+    // 追加 or 取り込み; empty when there is nothing.
+    QString undoName() const;
+    QString redoName() const;
 
+signals:
+    // What can be taken back or made again, or its name, changed.
+    void stepsChanged();
+
+public:
     // The field that a height or weight column shows.
     static LogHistory::Field fieldOf(int column);
     // The text shown in each cell, the date as 2026/03/04.
     static QString dateText(QByteArrayView date);
+    // A stored number with one decimal, rounded half away from zero from its
+    // digits (65.15 shows 65.2); the text itself when it is no plain number.
+    static QString oneDecimal(QByteArrayView stored);
+    // Tenths of a kilogram as the change column shows them: +0.3, −0.2, ±0.0.
+    static QString signedTenths(qint64 tenths);
+    // The tooltip of a number shown rounded.
+    static QString storedTip(QByteArrayView stored);
 
 private:
     void aboutToChange(const LogHistory::Change& change) override;
     void changed(const LogHistory::Change& change) override;
+    // The moving average at the end of day, the day of the record in
+    // viewRow; none for a line that is no record.
+    std::optional<double> trendOfRow(int viewRow, QDate day) const;
+    // Reads the moving averages of the rows near the top, or of all of them.
+    void readTrend(bool whole) const;
+    // The change from the record before the one in viewRow, in tenths of a
+    // kilogram as the two weights are shown; none for the first record.
+    std::optional<qint64> changeOfRow(int viewRow) const;
+    // The moving averages and the change column depend on rows around the
+    // one that changed: the whole of both columns is drawn again.
+    void trendColumnsChanged();
+    // The view row of a log row a change concerned, which may be gone.
+    int shownRow(qsizetype logRow) const;
+    // Keeps the names of what can be taken back and made again in step with
+    // the log's lists, after a change named name (empty for none).
+    void followSteps(const QString& name);
 
     LogHistory& m_history;
     HistoryOrder m_order;
@@ -68,4 +120,13 @@ private:
     mutable int m_cachedRow = -1;
     mutable std::optional<LogHistory::Record> m_cachedRecord;
     std::function<void(const QModelIndex&, const QString&)> m_editCommitted;
+    // The moving average by view row, read when a view first asks for one:
+    // over the last two years of the log at first, which gives the last year
+    // exactly to the 0.1 kg shown (0.9^365 of what came before is left), and
+    // over the whole log once an older row is asked for.
+    mutable QList<float> m_trendByRow;
+    mutable bool m_trendWhole = false;
+    mutable QDate m_trendExactFrom; // invalid: exact for every row read
+    QStringList m_undoNames;
+    QStringList m_redoNames;
 };

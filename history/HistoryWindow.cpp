@@ -30,11 +30,13 @@
 #include <QTableView>
 #include <QTimer>
 
-const QString HistoryWindow::kCaption = QStringLiteral("記録の修正");
+const QString HistoryWindow::kCaption = QStringLiteral("記録とグラフ");
 const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
 const QString HistoryWindow::kHint =
     QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
+const QString HistoryWindow::kUndo = QStringLiteral("元に戻す");
+const QString HistoryWindow::kRedo = QStringLiteral("やり直す");
 
 HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTimeoutMs)
     : QDialog(owner)
@@ -43,7 +45,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_history.read();
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont::get());
+    setFont(DialogFont::desktop());
 
     m_model = new HistoryModel(m_history, this);
     m_table = new QTableView;
@@ -82,14 +84,16 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_imported = new QLabel;
     m_imported->setWordWrap(true);
     m_imported->hide();
-    m_delete = new PushButton(QStringLiteral("削除"), this);
-    m_undo = new PushButton(QStringLiteral("元に戻す"), this);
-    m_close = new PushButton(QStringLiteral("閉じる"), this);
+    m_delete = new PushButton(QStringLiteral("削除(&D)"), this);
+    m_undo = new PushButton(kUndo + QStringLiteral("(&U)"), this);
+    m_redo = new PushButton(kRedo + QStringLiteral("(&R)"), this);
+    m_close = new PushButton(QStringLiteral("閉じる(&C)"), this);
     m_elsewhere = new RecordsFromElsewhere(*this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
     buttons->addWidget(m_undo);
+    buttons->addWidget(m_redo);
     buttons->addWidget(m_elsewhere->addButton());
     buttons->addWidget(m_elsewhere->importButton());
     buttons->addStretch();
@@ -131,7 +135,7 @@ void HistoryWindow::orderFocus()
     // The conflict copies' buttons, the chart's controls, the table, the buttons.
     QList<QWidget*> order = m_elsewhere->banner()->focusOrder();
     order << m_chart->focusOrder();
-    order << m_table << m_delete << m_undo << m_elsewhere->addButton() << m_elsewhere->importButton() << m_close;
+    order << m_table << m_delete << m_undo << m_redo << m_elsewhere->addButton() << m_elsewhere->importButton() << m_close;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -150,6 +154,7 @@ void HistoryWindow::SetUpEventTable()
     });
     connect(m_delete, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedDelete(); }); });
     connect(m_undo, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedUndo(); }); });
+    connect(m_redo, &QPushButton::clicked, this, [this] { EventGuard::run(this, [this] { OnBnClickedRedo(); }); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* deleteKey = new QShortcut(QKeySequence::Delete, m_table);
@@ -157,6 +162,12 @@ void HistoryWindow::SetUpEventTable()
     connect(deleteKey, &QShortcut::activated, m_delete, &QPushButton::click);
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, m_undo, &QPushButton::click);
+    // Ctrl+Y as on Windows, Ctrl+Shift+Z as on most Linux desktops: both,
+    // whatever the desktop's own key is.
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        auto* redoKey = new QShortcut(key, this);
+        connect(redoKey, &QShortcut::activated, m_redo, &QPushButton::click);
+    }
     // F2 or Enter on a date, time, BMI or class corrects that row's weight
     // (eventFilter()); the columns follow the table's width.
     m_table->installEventFilter(this);
@@ -188,6 +199,7 @@ void HistoryWindow::SetUpEventTable()
         connect(m_model, signal, m_imported, &QWidget::hide);
     connect(m_model, &QAbstractItemModel::modelReset, m_imported, &QWidget::hide);
     connect(m_model, &QAbstractItemModel::dataChanged, m_imported, &QWidget::hide);
+    connect(m_model, &HistoryModel::stepsChanged, this, [this] { updateButtons(); });
 
     // A line that is no record reads across the whole row. Only the rows in
     // sight are looked at, so a long log costs nothing more.
@@ -211,7 +223,12 @@ void HistoryWindow::SetUpEventTable()
     for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(m_model, signal, m_chart, [this] { updateChart(); });
     connect(m_model, &QAbstractItemModel::modelReset, m_chart, [this] { updateChart(); });
-    connect(m_model, &QAbstractItemModel::dataChanged, m_chart, [this] { updateChart(); });
+    // The moving averages and changes follow a change of the rows; the
+    // chart has been drawn again for that change already.
+    connect(m_model, &QAbstractItemModel::dataChanged, m_chart, [this](const QModelIndex& topLeft) {
+        if (topLeft.column() < HistoryModel::TrendColumn)
+            updateChart();
+    });
 }
 
 int HistoryWindow::DoModal()
@@ -224,8 +241,9 @@ int HistoryWindow::DoModal()
 void HistoryWindow::measureColumns()
 {
     const QFontMetrics metrics(font());
-    const QStringList widest = {QStringLiteral("2000/00/00"), QStringLiteral("00:00"), QStringLiteral("000.0"),
-                                QStringLiteral("000.0"), QStringLiteral("00.000"), QStringLiteral("肥満（4度）")};
+    const QStringList widest = {QStringLiteral("2000/00/00"), QStringLiteral("00:00"),   QStringLiteral("000.0"),
+                                QStringLiteral("000.0"),      QStringLiteral("000.0"),   QStringLiteral("\u221200.0"),
+                                QStringLiteral("00.0"),       QStringLiteral("肥満（4度）")};
     m_contentWidths.clear();
     for (int column = 0; column < HistoryModel::ColumnCount; ++column) {
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
@@ -357,6 +375,15 @@ void HistoryWindow::updateButtons()
 {
     m_delete->setEnabled(m_table->currentIndex().isValid());
     m_undo->setEnabled(m_model->canUndo());
+    m_redo->setEnabled(m_model->canRedo());
+    // Each says what it would take back or make again.
+    const auto name = [](QPushButton* button, const QString& what, const QString& step) {
+        const QString text = step.isEmpty() ? what : what + QStringLiteral("：") + step;
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    };
+    name(m_undo, kUndo, m_model->undoName());
+    name(m_redo, kRedo, m_model->redoName());
 }
 
 void HistoryWindow::OnEditCommitted(const QModelIndex& index, const QString& text)
@@ -399,8 +426,9 @@ bool HistoryWindow::weightConfirmed(int viewRow, const QString& text)
 QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
 {
     if (const std::optional<LogHistory::Record> r = model.record(viewRow)) {
-        return QStringLiteral("%1 %2 の記録を削除します。よろしいですか？")
-            .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time));
+        // The weight as the row shows it, which the person has in view.
+        return QStringLiteral("%1 %2、%3 kg の記録を削除します。よろしいですか？")
+            .arg(HistoryModel::dateText(r->date), QString::fromLatin1(r->time), HistoryModel::oneDecimal(r->weight));
     }
     const qsizetype line = model.logRow(viewRow) + 1;
     // Enough to know the line by: a long one would make the box taller than
@@ -426,9 +454,19 @@ void HistoryWindow::OnBnClickedDelete()
 
 void HistoryWindow::OnBnClickedUndo()
 {
-    if (!m_model->canUndo())
+    takeStep(&HistoryModel::canUndo, &HistoryModel::undo);
+}
+
+void HistoryWindow::OnBnClickedRedo()
+{
+    takeStep(&HistoryModel::canRedo, &HistoryModel::redo);
+}
+
+void HistoryWindow::takeStep(bool (HistoryModel::*can)() const, int (HistoryModel::*step)())
+{
+    if (!(m_model->*can)())
         return;
     const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column() : HistoryModel::WeightColumn;
-    selectViewRow(m_model->undo(), column);
+    selectViewRow((m_model->*step)(), column);
     m_table->setFocus();
 }

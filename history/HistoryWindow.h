@@ -14,7 +14,7 @@ class RecordsFromElsewhere;
 
 // Every record of the log in a table, newest first, where a past height or
 // weight is corrected and a row deleted, each stored at once and all or
-// nothing; the last changes can be taken back. Opened modally by the main
+// nothing; the last changes can be taken back and made again. Opened modally by the main
 // dialog's 修正 button, over the log that dialog uses.
 //
 // The table sits in a vertical splitter, so that more views of the same rows
@@ -39,6 +39,7 @@ public:
     QSplitter* splitter() const { return m_splitter; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* undoButton() const { return m_undo; }
+    QPushButton* redoButton() const { return m_redo; }
     QPushButton* closeButton() const { return m_close; }
     // 「記録を追加…」, 「取り込む…」 and the conflict copies beside the log.
     RecordsFromElsewhere* elsewhere() const { return m_elsewhere; }
@@ -61,12 +62,15 @@ public:
     void OnEditCommitted(const QModelIndex& index, const QString& text);
     void OnBnClickedDelete();
     void OnBnClickedUndo();
+    void OnBnClickedRedo();
 
     // The window's own texts.
     static const QString kCaption;
     static const QString kTableName;
     static const QString kHint;
     static const QString kDeleteCaption;
+    static const QString kUndo;
+    static const QString kRedo;
     // The confirmation naming the row to delete.
     static QString deleteQuestion(const HistoryModel& model, int viewRow);
     // What an import wrote: count records, replaced of them in place of the log's.
@@ -81,6 +85,8 @@ private:
     void orderFocus();
     void selectViewRow(int row, int column);
     void updateButtons();
+    // Takes a change back or makes it again, with the keyboard on its row.
+    void takeStep(bool (HistoryModel::*can)() const, int (HistoryModel::*step)());
     void measureColumns();
     void fitColumns();
     // A correction asked for on a cell that cannot be edited goes to its row's weight.
@@ -101,6 +107,7 @@ private:
     QLabel* m_imported = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_undo = nullptr;
+    QPushButton* m_redo = nullptr;
     QPushButton* m_close = nullptr;
     RecordsFromElsewhere* m_elsewhere = nullptr;
     float m_mainDialogHeight = 0;

@@ -45,7 +45,7 @@ ImportPreview::ImportPreview(ImportComparison& comparison, const LogHistory& log
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont::get());
+    setFont(DialogFont::desktop());
 
     m_heading = new QLabel(this);
     m_heading->setWordWrap(true);
@@ -88,7 +88,7 @@ ImportPreview::ImportPreview(ImportComparison& comparison, const LogHistory& log
     m_counts->setWordWrap(true);
     m_span = new QLabel(this);
     m_replace = new QCheckBox(kReplaceOption, this);
-    m_import = new PushButton(QStringLiteral("取り込む"), this);
+    m_import = new PushButton(QStringLiteral("取り込む(&I)"), this);
     m_cancel = new PushButton(QStringLiteral("キャンセル"), this);
 
     auto* buttons = new QHBoxLayout;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 
 const QString MissedDayDialog::kCaption = QStringLiteral("記録の追加");
@@ -33,6 +34,17 @@ qint64 hundredthsOf(const QString& text, float read)
     const QByteArray plain = text.trimmed().toLatin1();
     const std::optional<qint64> exact = DecimalHundredths(plain);
     return exact && *exact > 0 ? *exact : PositiveHundredths(read);
+}
+
+// The days that have a record, as Julian days.
+QSet<qint64> recordedDays(const LogHistory& log)
+{
+    QSet<qint64> recorded;
+    for (qsizetype row = 0; row < log.rowCount(); ++row) {
+        if (const std::optional<LogHistory::Record> r = log.record(row))
+            recorded.insert(r->day.toJulianDay());
+    }
+    return recorded;
 }
 
 QLineEdit* numberField(const QString& name, QWidget* parent)
@@ -55,7 +67,7 @@ MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallb
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont::get());
+    setFont(DialogFont::desktop());
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setAccessibleName(QStringLiteral("日付"));
@@ -64,6 +76,12 @@ MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallb
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setMaximumDate(today);
     m_calendar->setSelectedDate(firstMissingDay(log, today));
+    m_today = today;
+    m_recorded = recordedDays(log);
+    m_calendar->setWeekdayTextFormat(Qt::Saturday, weekdayFormat(Qt::Saturday, palette()));
+    m_calendar->setWeekdayTextFormat(Qt::Sunday, weekdayFormat(Qt::Sunday, palette()));
+    markPage(m_calendar->yearShown(), m_calendar->monthShown());
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &MissedDayDialog::markPage);
     m_time = new QTimeEdit(QTime(7, 0), this);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setAccessibleName(QStringLiteral("時刻"));
@@ -110,15 +128,50 @@ MissedDayDialog::MissedDayDialog(const LogHistory& log, QDate today, float fallb
 
 QDate MissedDayDialog::firstMissingDay(const LogHistory& log, QDate today)
 {
-    QSet<qint64> recorded;
-    for (qsizetype row = 0; row < log.rowCount(); ++row) {
-        if (const std::optional<LogHistory::Record> r = log.record(row))
-            recorded.insert(r->day.toJulianDay());
-    }
+    const QSet<qint64> recorded = recordedDays(log);
     QDate day = today.addDays(-1);
     while (recorded.contains(day.toJulianDay()))
         day = day.addDays(-1);
     return day;
+}
+
+QTextCharFormat MissedDayDialog::weekdayFormat(Qt::DayOfWeek day, const QPalette& palette)
+{
+    // Okabe–Ito's blue and vermilion, the lighter pair on a dark desktop, so
+    // that both read on either and apart for colour-blind eyes.
+    const bool dark = palette.color(QPalette::Base).lightnessF() < 0.5;
+    QTextCharFormat format;
+    if (day == Qt::Saturday)
+        format.setForeground(dark ? QColor(0x56, 0xB4, 0xE9) : QColor(0x00, 0x72, 0xB2));
+    else if (day == Qt::Sunday)
+        format.setForeground(dark ? QColor(0xFF, 0x7F, 0x50) : QColor(0xD5, 0x5E, 0x00));
+    return format;
+}
+
+QTextCharFormat MissedDayDialog::dayFormat(QDate day) const
+{
+    QTextCharFormat format = m_calendar->weekdayTextFormat(Qt::DayOfWeek(day.dayOfWeek()));
+    // A day that has a record, in bold and underlined: picking it asks before replacing.
+    if (m_recorded.contains(day.toJulianDay())) {
+        format.setFontWeight(QFont::Bold);
+        format.setFontUnderline(true);
+    }
+    // A day after today cannot be picked.
+    if (day > m_today)
+        format.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+    return format;
+}
+
+void MissedDayDialog::markPage(int year, int month)
+{
+    // Only the days of the page in sight: a long log costs nothing more.
+    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    const QDate first(year, month, 1);
+    constexpr int kPageDays = 6 * 7;
+    for (QDate day = first.addDays(-7); day < first.addDays(kPageDays); day = day.addDays(1)) {
+        if (m_recorded.contains(day.toJulianDay()) || day > m_today)
+            m_calendar->setDateTextFormat(day, dayFormat(day));
+    }
 }
 
 void MissedDayDialog::updateHeight()

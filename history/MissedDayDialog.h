@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QSet>
+#include <QTextCharFormat>
 
 #include <functional>
 #include <optional>
@@ -25,6 +27,9 @@ class QTimeEdit;
 // closes: whatever it refuses, is told no or the write refuses (the log
 // changed meanwhile), the dialog stays open with what was typed, to be put
 // right or given up.
+//
+// The calendar marks the days that have a record, draws Saturday in blue and
+// Sunday in red, and greys the days after today.
 class MissedDayDialog : public QDialog
 {
     Q_OBJECT
@@ -53,6 +58,10 @@ public:
     // The day the dialog opens on: yesterday, or else the latest day before
     // it that has no record.
     static QDate firstMissingDay(const LogHistory& log, QDate today);
+    // The calendar's text for a day: a weekday's colour, a day with a record
+    // marked, a day after today greyed.
+    QTextCharFormat dayFormat(QDate day) const;
+    static QTextCharFormat weekdayFormat(Qt::DayOfWeek day, const QPalette& palette);
 
     void OnBnClickedAdd();
 
@@ -65,6 +74,7 @@ public:
     static QString notWrittenText(QDate day, const QString& file, const QString& cause);
 
 private:
+    void markPage(int year, int month);
     // The height the log's rule gives a record of the chosen day and time,
     // shown until a height is typed.
     void updateHeight();
@@ -81,6 +91,8 @@ private:
     QLineEdit* m_weight = nullptr;
     QPushButton* m_add = nullptr;
     bool m_heightTyped = false;
+    QDate m_today;
+    QSet<qint64> m_recorded;
     NewRecord m_record;
     Writer m_write;
     std::optional<FolderFlushError> m_flushError;

@@ -64,8 +64,8 @@ float RecordsFromElsewhere::Answers::fallbackHeight() const
 RecordsFromElsewhere::RecordsFromElsewhere(HistoryWindow& window)
     : QObject(&window)
     , m_window(window)
-    , m_add(new PushButton(QStringLiteral("記録を追加…"), &window))
-    , m_import(new PushButton(QStringLiteral("取り込む…"), &window))
+    , m_add(new PushButton(QStringLiteral("記録を追加(&A)…"), &window))
+    , m_import(new PushButton(QStringLiteral("取り込む(&I)…"), &window))
     , m_banner(new ConflictBanner(&window))
 {
     connect(m_add, &QPushButton::clicked, this,
@@ -131,7 +131,9 @@ void RecordsFromElsewhere::OnBnClickedAddRecord()
     MissedDayDialog dialog(m_window.model()->history(), Clock::now().date(), m_window.mainDialogHeight(), &m_window);
     // Written while the dialog is open: a refusal leaves what was typed in it.
     LogHistory::PutResult result;
-    dialog.setWriter([&](const NewRecord& record) { result = m_window.model()->put({record}, m_window.mainDialogHeight()); });
+    dialog.setWriter([&](const NewRecord& record) {
+        result = m_window.model()->put({record}, m_window.mainDialogHeight(), HistoryModel::PutKind::MissedDay);
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A record the same as the day's own writes nothing: that one is shown.

@@ -303,17 +303,34 @@ LogHistory::Change LogHistory::undo()
 {
     if (m_undo.isEmpty())
         throw std::logic_error("nothing to undo");
+    return step(m_undo, m_redo);
+}
+
+LogHistory::Change LogHistory::redo()
+{
+    if (m_redo.isEmpty())
+        throw std::logic_error("nothing to redo");
+    return step(m_redo, m_undo);
+}
+
+LogHistory::Change LogHistory::step(QList<Step>& from, QList<Step>& to)
+{
     // Off the list before the rows change, so that whoever follows them sees
     // what is left to take back; back on it when the change did not happen.
-    const Undo last = m_undo.takeLast();
+    // The bytes it replaces are kept only now, for going back once more: a
+    // change never taken back costs no copy of what it wrote.
+    const Step last = from.takeLast();
+    const Step reverse{last.offset, m_bytes.mid(last.offset, last.length), last.bytes.size(), last.reverse, last.change};
+    to.append(reverse);
     try {
-        replace(last.offset, last.insertedLength, last.removed, last.change);
+        replace(last.offset, last.length, last.bytes, last.change);
     } catch (const LogChangedError&) {
-        throw;
+        throw; // the log was read again, with nothing to take back or make again
     } catch (const FolderFlushError&) {
-        throw; // taken back all the same
+        throw; // made all the same
     } catch (...) {
-        m_undo.append(last);
+        to.removeLast();
+        from.append(last);
         throw;
     }
     return last.change;
@@ -324,7 +341,12 @@ void LogHistory::change(qint64 offset, qint64 length, QByteArrayView with, const
 {
     // On the list before the rows change, as in undo().
     const qsizetype before = m_undo.size();
-    m_undo.append({offset, m_bytes.mid(offset, length), with.size(), undoneBy});
+    m_undo.append({offset, m_bytes.mid(offset, length), with.size(), undoneBy, change});
+    // A new change leaves nothing taken back to be made again.
+    const auto newPath = qScopeGuard([&] {
+        if (m_undo.size() > before)
+            m_redo.clear();
+    });
     try {
         replace(offset, length, with, change, whole);
     } catch (const FolderFlushError&) {
@@ -384,6 +406,7 @@ void LogHistory::reread(ReadFile* held)
             m_listener->changed(reread);
     });
     m_undo.clear();
+    m_redo.clear();
     if (!held) {
         readBytes();
         return;

@@ -137,15 +137,26 @@ public:
 
     // Takes back the last change not yet taken back.
     bool canUndo() const { return !m_undo.isEmpty(); }
+    qsizetype undoCount() const { return m_undo.size(); }
     Change undo();
+    // Makes again the last change taken back, as long as no other change
+    // came after it. Returns what it does to the rows.
+    bool canRedo() const { return !m_redo.isEmpty(); }
+    qsizetype redoCount() const { return m_redo.size(); }
+    Change redo();
 
 private:
-    struct Undo {
+    // One change, as taking it back (or making it again) needs it: the bytes
+    // at [offset, offset + length) become bytes.
+    struct Step {
         qint64 offset = 0;
-        QByteArray removed;
-        qint64 insertedLength = 0;
-        Change change; // what taking it back does
+        QByteArray bytes;
+        qint64 length = 0;
+        Change change; // what putting bytes back does to the rows
+        Change reverse; // what going the other way again does
     };
+    // Takes the last step of from, makes it, and puts its reverse on to.
+    Change step(QList<Step>& from, QList<Step>& to);
 
     void readBytes();
     void index();
@@ -164,6 +175,7 @@ private:
     int m_lockTimeoutMs;
     QByteArray m_bytes;
     QList<Row> m_rows;
-    QList<Undo> m_undo;
+    QList<Step> m_undo;
+    QList<Step> m_redo;
     Listener* m_listener = nullptr;
 };

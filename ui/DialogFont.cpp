@@ -1,6 +1,8 @@
 #include "DialogFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 QFont DialogFont::get()
@@ -19,5 +21,23 @@ QFont DialogFont::get()
     }
     QFont font(family);
     font.setPointSize(9);
+    return font;
+}
+
+QFont DialogFont::desktop()
+{
+    return readable(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
+QFont DialogFont::readable(QFont font)
+{
+    double points = font.pointSizeF();
+    if (points <= 0 && font.pixelSize() > 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+        points = font.pixelSize() * 72.0 / dpi;
+    }
+    if (points < kLeastPoints)
+        font.setPointSizeF(kLeastPoints);
     return font;
 }

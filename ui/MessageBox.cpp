@@ -21,8 +21,10 @@ std::unique_ptr<QMessageBox> MessageBox::create(QWidget* owner, const QString& c
 {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(caption);
-    // A label would draw the CR of CR LF as a stray glyph.
-    box->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // A label would draw the CR of CR LF as a stray glyph. Selectable text is
+    // left as it is: a copy of it must hold no joiners.
+    const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setText(textKind == Text::Selectable ? lines : wrappedText(lines));
     box->setTextFormat(Qt::PlainText);
     if (textKind == Text::Selectable) {
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -47,6 +49,48 @@ std::unique_ptr<QMessageBox> MessageBox::create(QWidget* owner, const QString& c
         break;
     }
     return box;
+}
+
+namespace {
+
+// Japanese script and its full-width forms, whose characters Unicode lets a
+// line part between any two.
+bool isJapanese(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)
+        || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool endsPhrase(char32_t c)
+{
+    return QStringView(u"。、」）！？").contains(QChar(c));
+}
+
+bool startsPhrase(char32_t c)
+{
+    return QStringView(u"「（").contains(QChar(c));
+}
+
+} // namespace
+
+QString MessageBox::wrappedText(const QString& text)
+{
+    constexpr char16_t kWordJoiner = 0x2060;
+    const QList<uint> chars = text.toUcs4();
+    QString wrapped;
+    wrapped.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        if (i > 0) {
+            const char32_t before = chars[i - 1];
+            const bool blank = QChar::isSpace(before) || QChar::isSpace(c);
+            const bool natural = endsPhrase(before) || startsPhrase(c);
+            if (!blank && !natural && (isJapanese(before) || isJapanese(c)))
+                wrapped += QChar(kWordJoiner);
+        }
+        wrapped += QStringView(QChar::fromUcs4(c));
+    }
+    return wrapped;
 }
 
 bool MessageBox::ask(QWidget* owner, const QString& caption, const QString& text)

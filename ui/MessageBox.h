@@ -47,6 +47,13 @@ public:
     // -1 when the box is closed with Esc, which gives up the question.
     static int choose(QWidget* owner, const QString& caption, const QString& text, const QStringList& choices);
 
+    // text as a box shows it: Japanese wraps only at its natural points,
+    // after 。、」）！？ and before 「（, and at spaces and line breaks, never
+    // inside a word (「このま／ま」). A word joiner (U+2060, drawn as nothing)
+    // goes between the characters of a phrase that the line breaking of
+    // Unicode would part.
+    static QString wrappedText(const QString& text);
+
     // A box owned by the application: its caption is the application's name.
     static void showApp(QWidget* owner, const QString& text, Icon icon, Text textKind = Text::Fixed);
 

@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include "QtDialogState.h"
+
 #include <QFileDialog>
 
 QString OpenDialog::getOpenFileName(QWidget* owner, const QString& caption, const QString& folder,
@@ -7,6 +9,7 @@ QString OpenDialog::getOpenFileName(QWidget* owner, const QString& caption, cons
 {
     if (Answerer* answerer = Answerer::active())
         return answerer->answer({owner, caption, folder, filters});
+    QtDialogState::keepNowhere();
     QFileDialog dialog(owner, caption, folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -1,5 +1,7 @@
 #include "SaveDialog.h"
 
+#include "QtDialogState.h"
+
 #include <QFileDialog>
 #include <QRegularExpression>
 
@@ -29,6 +31,7 @@ QString SaveDialog::getSaveFileName(QWidget* owner, const QString& suggestedName
 
 std::unique_ptr<QFileDialog> SaveDialog::create(const Request& request)
 {
+    QtDialogState::keepNowhere();
     auto dialog = std::make_unique<QFileDialog>(request.owner);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

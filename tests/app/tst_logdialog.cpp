@@ -8,9 +8,11 @@
 #include "LogState.h"
 #include "PromoState.h"
 #include "SaveDialog.h"
+#include "UserSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -44,6 +46,7 @@ private slots:
     void noNetworkStillGivesLastHeight();
     void exportSuggestsNameAndCopies();
     void exportCancelledWritesNothing();
+    void exportOpensInLastFolderElseDocuments();
     void exportFailureIsReported_data();
     void exportFailureIsReported();
 
@@ -55,11 +58,18 @@ private:
     std::unique_ptr<DialogFixture> m_ui;
     CbrelvikDlg* m_dlg = nullptr;
     MessageBox::Recorder* m_boxes = nullptr;
+    QTemporaryDir m_home;
 };
 
 void TestLogDialog::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("brelvik"));
+    // The export remembers its folder in the settings, and opens in Documents
+    // without one: both here, not in the user's.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+    qunsetenv("XDG_DOCUMENTS_DIR");
 }
 
 void TestLogDialog::cleanup()
@@ -332,7 +342,7 @@ void TestLogDialog::exportSuggestsNameAndCopies()
     QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
     QCOMPARE(answers.requests.size(), 1);
     const SaveDialog::Request& asked = answers.requests[0];
-    QCOMPARE(asked.suggestedName, QStringLiteral("20111015070512.csv"));
+    QCOMPARE(QFileInfo(asked.suggestedName).fileName(), QStringLiteral("20111015070512.csv"));
     QCOMPARE(asked.filter, QStringLiteral("CSVファイル (*.csv)"));
     QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
     QCOMPARE(asked.owner.data(), m_dlg);
@@ -351,6 +361,34 @@ void TestLogDialog::exportCancelledWritesNothing()
     QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
     QCOMPARE(cancel.requests.size(), 1);
     QCOMPARE(QDir(m_ui->folder.path()).entryList(QDir::Files), before);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestLogDialog::exportOpensInLastFolderElseDocuments()
+{
+    QFile::remove(UserSettings::filePath());
+    const QDir documents(m_home.filePath(QStringLiteral("Documents")));
+    QVERIFY(documents.mkpath(QStringLiteral(".")));
+    start(",1,2011_10_14,07:05,170,60,20.761\r\n");
+    QTemporaryDir elsewhere;
+    SaveDialog::Answerer answers({elsewhere.filePath(QStringLiteral("copy.csv"))});
+    // Never the working folder, where the log is kept.
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(QFileInfo(answers.requests[0].suggestedName).absolutePath(), documents.absolutePath());
+    QVERIFY(QFile::exists(elsewhere.filePath(QStringLiteral("copy.csv"))));
+    // The next opens where that copy went, also after a restart.
+    m_ui.reset();
+    start(",1,2011_10_14,07:05,170,60,20.761\r\n");
+    SaveDialog::Answerer again;
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QCOMPARE(again.requests.size(), 1);
+    QCOMPARE(QFileInfo(again.requests[0].suggestedName).absolutePath(), QDir(elsewhere.path()).absolutePath());
+    // A folder gone since: Documents again.
+    QVERIFY(elsewhere.remove());
+    SaveDialog::Answerer gone;
+    QTest::mouseClick(m_dlg->control(IDC_EXPORT), Qt::LeftButton);
+    QCOMPARE(QFileInfo(gone.requests[0].suggestedName).absolutePath(), documents.absolutePath());
     QVERIFY(m_boxes->shown.isEmpty());
 }
 

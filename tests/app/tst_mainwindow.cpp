@@ -41,6 +41,8 @@ private slots:
     void startupTextFromClock_data();
     void startupTextFromClock();
     void failingHandlerLeavesDialogOpen();
+    void startUpZeroIsSelected_data();
+    void startUpZeroIsSelected();
 
 private:
     void restart(const QDateTime& clock);
@@ -357,6 +359,51 @@ void TestMainWindow::startupTextFromClock()
     QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
     QVERIFY(m_ui->folder.logBytes().startsWith(",1," + later.toString(QStringLiteral("yyyy_MM_dd,HH:mm,")).toLatin1()));
     QCOMPARE(m_dlg->control<QLineEdit>(IDC_NOW)->text(), shown);
+}
+
+void TestMainWindow::startUpZeroIsSelected_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<bool>("typedFirst");
+
+    QTest::newRow("clicked") << true << false;
+    QTest::newRow("tabbed") << false << false;
+    // Once the field has been typed in, a click places the cursor as in any field.
+    QTest::newRow("typed in before, clicked") << true << true;
+}
+
+void TestMainWindow::startUpZeroIsSelected()
+{
+    QFETCH(bool, click);
+    QFETCH(bool, typedFirst);
+    // An empty log: the start-up puts "0" in the height field.
+    auto* height = m_dlg->control<QLineEdit>(IDC_HEIGHT);
+    QCOMPARE(height->text(), QStringLiteral("0"));
+    if (typedFirst) {
+        height->setFocus();
+        QTest::keyClick(height, Qt::Key_End);
+        QTest::keyClicks(height, QStringLiteral("5"));
+        QTest::keyClick(height, Qt::Key_Backspace);
+        QCOMPARE(height->text(), QStringLiteral("0"));
+        m_dlg->control(IDCANCEL)->setFocus();
+    }
+    if (click)
+        QTest::mouseClick(height, Qt::LeftButton);
+    else
+        height->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), height);
+    QCOMPARE(height->selectedText(), typedFirst ? QString() : QStringLiteral("0"));
+    if (typedFirst)
+        return;
+    QTest::keyClicks(height, QStringLiteral("170"));
+    QCOMPARE(height->text(), QStringLiteral("170"));
+    // The Add records 170, not 0170.
+    auto* weight = m_dlg->control<QLineEdit>(IDC_WEIGHT);
+    weight->setFocus();
+    QTest::keyClicks(weight, QStringLiteral("60"));
+    m_dlg->control<QPushButton>(IDC_ADD)->click();
+    QCOMPARE(m_ui->folder.logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
 }
 
 void TestMainWindow::failingHandlerLeavesDialogOpen()

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <ctime>
 #include <memory>
 
@@ -76,6 +77,27 @@ QByteArray head(const QString& path, int count)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.read(count);
+}
+
+// Daily records ending on last, count of them, around 70 kg.
+QList<WeightPoint> dailyUpTo(const QDate& last, int count)
+{
+    QList<WeightPoint> points;
+    for (int i = 0; i < count; ++i)
+        points.append({last.addDays(i - count + 1), QTime(7, 0), 70 - i * 0.01 + (i % 5) * 0.2, 170, i});
+    return points;
+}
+
+// How many pixels of column x, within rows top to bottom, are near color.
+int pixelsNear(const QImage& image, int x, int top, int bottom, const QColor& color)
+{
+    int count = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 60)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -138,6 +160,14 @@ private slots:
     void savedPageIsThePrintedPage();
     void opensOnTheLatestRecord_data();
     void opensOnTheLatestRecord();
+    void trendBreaksAcrossAGap_data();
+    void trendBreaksAcrossAGap();
+    void legendTellsWhatTheTrendIs();
+    void summaryFollowsTheView();
+    void followsTheWindowsFont_data();
+    void followsTheWindowsFont();
+    void newestYearIsWritten_data();
+    void newestYearIsWritten();
 
 private:
     void start(const QList<WeightPoint>& points = twoYears(), const QSize& size = QSize(900, 520));
@@ -222,10 +252,10 @@ void TestHistoryChart::rangeButtonsSetTheAxis_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("first");
 
-    QTest::newRow("month") << WeightChart::Range::Month << u"1か月"_qs << QDate(2026, 11, 22);
-    QTest::newRow("quarter") << WeightChart::Range::Quarter << u"3か月"_qs << QDate(2026, 9, 22);
-    QTest::newRow("year") << WeightChart::Range::Year << u"1年"_qs << QDate(2025, 12, 22);
-    QTest::newRow("all") << WeightChart::Range::All << u"全期間"_qs << QDate(2024, 12, 21);
+    QTest::newRow("month") << WeightChart::Range::Month << u"1か月(&1)"_qs << QDate(2026, 11, 22);
+    QTest::newRow("quarter") << WeightChart::Range::Quarter << u"3か月(&3)"_qs << QDate(2026, 9, 22);
+    QTest::newRow("year") << WeightChart::Range::Year << u"1年(&Y)"_qs << QDate(2025, 12, 22);
+    QTest::newRow("all") << WeightChart::Range::All << u"全期間(&W)"_qs << QDate(2024, 12, 21);
 }
 
 void TestHistoryChart::rangeButtonsSetTheAxis()
@@ -338,7 +368,7 @@ void TestHistoryChart::hoverTextOfADot()
     QCOMPARE(lines[0], u"2026/12/21 07:00"_qs);
     QCOMPARE(lines[1], u"体重 "_qs + TrendSummary::kg(chart()->trend().points()[index].weightKg));
     QVERIFY(lines[2].startsWith(u"BMI 2"_qs));
-    QCOMPARE(lines[3], u"トレンド "_qs + TrendSummary::kg(chart()->trend().days().constLast().trendKg));
+    QCOMPARE(lines[3], u"移動平均 "_qs + TrendSummary::kg(chart()->trend().days().constLast().trendKg));
 }
 
 void TestHistoryChart::goalKeptAcrossRestart()
@@ -430,7 +460,7 @@ void TestHistoryChart::summaryIsTheAccessibleDescription()
 {
     start();
     QCOMPARE(chart()->accessibleName(), u"体重のグラフ"_qs);
-    QVERIFY(m_window->summaryText().startsWith(u"2026/12/21 現在　トレンド "_qs));
+    QVERIFY(m_window->summaryText().startsWith(u"2026/12/21 現在　移動平均 "_qs));
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
     m_window->goalBox()->setValue(55);
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
@@ -443,7 +473,7 @@ void TestHistoryChart::summaryTellsHowOldItIs()
     // Opened again on 1 March: the figures are those of 21 December, and say so.
     Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
     start();
-    QVERIFY2(m_window->summaryText().startsWith(u"2026/12/21 現在（2か月前）　トレンド "_qs),
+    QVERIFY2(m_window->summaryText().startsWith(u"2026/12/21 現在（2か月前）　移動平均 "_qs),
              qPrintable(m_window->summaryText()));
     QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
 }
@@ -534,16 +564,16 @@ void TestHistoryChart::legendNamesWhatIsDrawn_data()
 
     // 170 cm: 普通体重 from 53.5 kg, 肥満（1度） from 72.3 kg, 標準体重 63.6 kg.
     QTest::newRow("in one band, no goal") << twoYears() << 0.0
-                                          << QStringList{u"体重"_qs, u"トレンド"_qs, u"標準体重 63.6 kg"_qs, u"普通体重"_qs};
+                                          << QStringList{u"体重"_qs, u"移動平均"_qs, u"標準体重 63.6 kg"_qs, u"普通体重"_qs};
     QTest::newRow("across two bands, with a goal")
         << losingYear() << 70.0
-        << QStringList{u"体重"_qs, u"トレンド"_qs, u"標準体重 63.6 kg"_qs, u"目標体重 70.0 kg"_qs, u"普通体重"_qs,
+        << QStringList{u"体重"_qs, u"移動平均"_qs, u"標準体重 63.6 kg"_qs, u"目標体重 70.0 kg"_qs, u"普通体重"_qs,
                        u"肥満（1度）"_qs};
     QList<WeightPoint> noHeight = twoYears();
     for (WeightPoint& p : noHeight)
         p.heightCm = 0;
     QTest::newRow("no height: no bands") << noHeight << 60.0
-                                         << QStringList{u"体重"_qs, u"トレンド"_qs, u"目標体重 60.0 kg"_qs};
+                                         << QStringList{u"体重"_qs, u"移動平均"_qs, u"目標体重 60.0 kg"_qs};
 }
 
 void TestHistoryChart::legendNamesWhatIsDrawn()
@@ -1141,5 +1171,173 @@ void TestHistoryChart::opensOnTheLatestRecord()
     QCOMPARE(m_window->summaryText(), summary);
 }
 
+void TestHistoryChart::trendBreaksAcrossAGap_data()
+{
+    QTest::addColumn<int>("pause"); // days between the two runs of daily records
+    QTest::addColumn<QString>("hover"); // over the middle of the pause
+
+    QTest::newRow("a week apart: one line") << 7 << QString();
+    QTest::newRow("eight days apart: broken") << 8 << u"記録なし　7日間"_qs;
+    QTest::newRow("a 50-day pause: broken") << 51 << u"記録なし　50日間"_qs;
+}
+
+void TestHistoryChart::trendBreaksAcrossAGap()
+{
+    QFETCH(int, pause);
+    QFETCH(QString, hover);
+    // Sixty days at 80 kg, the pause, then thirty at 70: a jump nobody saw happen.
+    QList<WeightPoint> points;
+    const QDate first = kLast.addDays(-88 - pause);
+    for (int i = 0; i < 60; ++i)
+        points.append({first.addDays(i), QTime(7, 0), 80, 170, qsizetype(points.size())});
+    const QDate back = first.addDays(59 + pause);
+    for (int i = 0; i < 30; ++i)
+        points.append({back.addDays(i), QTime(7, 0), 70, 170, qsizetype(points.size())});
+    QCOMPARE(points.constLast().date, kLast);
+    start(points);
+    QTest::mouseClick(m_window->rangeButton(WeightChart::Range::All), Qt::LeftButton);
+    chart()->replot();
+
+    const QCPAxis* x = chart()->xAxis;
+    const double from = x->coordToPixel(WeightChart::keyOf(first.addDays(59), QTime(7, 0)));
+    const double to = x->coordToPixel(WeightChart::keyOf(back, QTime(7, 0)));
+    const QPointF middle((from + to) / 2, chart()->axisRect()->center().y());
+    QCOMPARE(chart()->hoverTextAt(middle), hover);
+    // Nothing drawn in the trend's colour between the two runs when it breaks,
+    // a line across when it does not.
+    const QImage shown = chart()->grab().toImage();
+    const QRect plot = chart()->axisRect()->rect();
+    const int trendPixels = pixelsNear(shown, int(std::lround(middle.x())), plot.top(), plot.bottom(), chart()->colors().trend);
+    QCOMPARE(trendPixels > 0, hover.isEmpty());
+    // The dots never join.
+    QVERIFY(pixelsNear(shown, int(std::lround(middle.x())), plot.top(), plot.bottom(), chart()->colors().dots) == 0);
+    // The trend restarts from the first new record by the rule of every day.
+    const WeightTrend::Day& after = chart()->trend().days()[60];
+    QCOMPARE(after.afterGap, !hover.isEmpty());
+    QCOMPARE(after.trendKg, chart()->trend().days()[59].trendKg + (1 - std::pow(0.9, pause)) * (70 - chart()->trend().days()[59].trendKg));
+}
+
+void TestHistoryChart::legendTellsWhatTheTrendIs()
+{
+    start();
+    chart()->replot();
+    QString tip;
+    QString other;
+    for (int i = 0; i < chart()->legend->itemCount(); ++i) {
+        const auto* item = dynamic_cast<const ChartLegendItem*>(chart()->legend->item(i));
+        if (!item)
+            continue;
+        const QString text = chart()->hoverTextAt(item->outerRect().center());
+        if (item->text() == u"移動平均"_qs)
+            tip = text;
+        else
+            other += text;
+    }
+    QCOMPARE(tip, u"日々の体重をならした値です。毎日、その日の体重との差の10分の1だけ近づきます。"_qs);
+    QVERIFY(!tip.contains(u'\n'));
+    QCOMPARE(other, QString());
+}
+
+void TestHistoryChart::summaryFollowsTheView()
+{
+    start(losingYear());
+    const auto sinceAndView = [this] {
+        QStringList parts;
+        for (const QString& part : m_window->summaryText().split(u'\u3000')) {
+            if (part.startsWith(u"開始から"_qs) || part.startsWith(u"この期間"_qs))
+                parts << part;
+        }
+        return parts.join(u'|');
+    };
+    QTest::mouseClick(m_window->rangeButton(WeightChart::Range::All), Qt::LeftButton);
+    const QString all = sinceAndView();
+    QVERIFY2(all.startsWith(u"開始から −"_qs) && all.contains(u"（2025/12/21 から）|この期間：平均 "_qs), qPrintable(all));
+    QTest::mouseClick(m_window->rangeButton(WeightChart::Range::Quarter), Qt::LeftButton);
+    const QString quarter = sinceAndView();
+    QVERIFY2(quarter.contains(u"（2026/09/22 から）"_qs), qPrintable(quarter));
+    // The keys zoom and pan the view: the figures follow.
+    chart()->setFocus();
+    QTest::keyClick(chart(), Qt::Key_Left);
+    const QString panned = sinceAndView();
+    QVERIFY2(panned != quarter && panned.contains(u" まで）"_qs), qPrintable(panned));
+    QCOMPARE(chart()->accessibleDescription(), m_window->summaryText());
+}
+
+void TestHistoryChart::followsTheWindowsFont_data()
+{
+    QTest::addColumn<double>("windowPoints");
+    QTest::addColumn<double>("chartPoints");
+
+    QTest::newRow("7 pt: 9, the smallest that reads") << 7.0 << 9.0;
+    QTest::newRow("9 pt") << 9.0 << 9.0;
+    QTest::newRow("11 pt") << 11.0 << 11.0;
+    QTest::newRow("16 pt") << 16.0 << 16.0;
+}
+
+void TestHistoryChart::followsTheWindowsFont()
+{
+    QFETCH(double, windowPoints);
+    QFETCH(double, chartPoints);
+    start();
+    QFont font = m_window->font();
+    font.setPointSizeF(windowPoints);
+    m_window->setFont(font);
+    chart()->replot();
+    QCOMPARE(chart()->font().pointSizeF(), windowPoints);
+    for (const QCPAxis* axis : {chart()->xAxis, chart()->yAxis}) {
+        QCOMPARE(axis->tickLabelFont().pointSizeF(), chartPoints);
+        QCOMPARE(axis->labelFont().pointSizeF(), chartPoints);
+        QCOMPARE(axis->tickLabelFont().family(), font.family());
+    }
+    QVERIFY(chart()->legend->itemCount() >= 3);
+    for (int i = 0; i < chart()->legend->itemCount(); ++i) {
+        if (const QCPAbstractLegendItem* item = chart()->legend->item(i))
+            QCOMPARE(item->font().pointSizeF(), chartPoints);
+    }
+}
+
+void TestHistoryChart::newestYearIsWritten_data()
+{
+    QTest::addColumn<QDate>("latest");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("width");
+
+    for (const QDate& latest : {QDate(2026, 12, 31), QDate(2027, 1, 1), QDate(2027, 1, 3), QDate(2027, 1, 8), QDate(2027, 1, 20)}) {
+        for (const double points : {9.0, 12.0, 16.0}) {
+            for (const int width : {560, 900})
+                QTest::addRow("%s, %g pt, %d px", qPrintable(latest.toString(u"yyyy-MM-dd")), points, width) << latest << points << width;
+        }
+    }
+}
+
+void TestHistoryChart::newestYearIsWritten()
+{
+    QFETCH(QDate, latest);
+    QFETCH(double, points);
+    QFETCH(int, width);
+    start(dailyUpTo(latest, 500), QSize(width, 460));
+    QFont font = m_window->font();
+    font.setPointSizeF(points);
+    m_window->setFont(font);
+    QTest::mouseClick(m_window->rangeButton(WeightChart::Range::Year), Qt::LeftButton);
+    chart()->replot();
+    chart()->replot();
+    const QVector<QString> labels = chart()->xAxis->tickVectorLabels();
+    const QString newest = QStringLiteral("%1年").arg(latest.year());
+    QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& l) { return l.contains(newest); }),
+             qPrintable(QStringList(labels.cbegin(), labels.cend()).join(u" | ")));
+    // Every label within the chart: none cut by its edge.
+    const QFontMetricsF metrics(chart()->xAxis->tickLabelFont());
+    const QVector<double> ticks = chart()->xAxis->tickVector();
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        double w = 0;
+        for (const QString& line : labels[i].split(u'\n'))
+            w = std::max(w, metrics.horizontalAdvance(line));
+        const double at = chart()->xAxis->coordToPixel(ticks[i]);
+        QVERIFY2(at - w / 2 >= 0 && at + w / 2 <= chart()->width(), qPrintable(labels[i]));
+    }
+}
+
 QTEST_MAIN(TestHistoryChart)
+
 #include "tst_historychart.moc"

@@ -45,7 +45,7 @@ import time
 
 SKIP = 77
 TITLE = "brelvik\u3000Ver1.00"
-HISTORY_TITLE = "記録の修正"
+HISTORY_TITLE = "記録とグラフ"
 ADD_TITLE = "記録の追加"
 OPEN_TITLE = "取り込むファイルの選択"
 PREVIEW_TITLE = "記録の取り込み"

@@ -1,4 +1,5 @@
 #include "ControlIds.h"
+#include "DialogFont.h"
 #include "DataErrorTexts.h"
 #include "FarFromTrendQuestion.h"
 #include "DialogFixture.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -73,6 +75,13 @@ private slots:
     void deleteAsksNamingDate_data();
     void deleteAsksNamingDate();
     void undoTakesBack();
+    void redoMakesAgain_data();
+    void redoMakesAgain();
+    void shownAndStoredTexts_data();
+    void shownAndStoredTexts();
+    void trendAndChangeColumns();
+    void olderRowsGetTheWholeTrend();
+    void fontIsTheDesktops();
     void refusedWhenAnotherProgramWrote();
     void importToldSelectedAndTodayInView();
 
@@ -161,7 +170,9 @@ void TestHistoryWindow::fixOpensWindowAndNextAddSeesCorrection()
         QCOMPARE(window->table()->currentIndex(), window->model()->index(1, HistoryModel::WeightColumn));
         typeIntoCurrentCell(QStringLiteral("60.5"));
         QTRY_COMPARE(m_ui->folder.logBytes(), ",11,2011_10_14,07:00,170,60.5,20.934\r\n" + kToday);
-        QCOMPARE(window->model()->index(1, HistoryModel::BmiColumn).data().toString(), QStringLiteral("20.934"));
+        QCOMPARE(window->model()->index(1, HistoryModel::BmiColumn).data().toString(), QStringLiteral("20.9"));
+        QCOMPARE(window->model()->index(1, HistoryModel::BmiColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("記録ファイルの値：20.934"));
         seen = true;
     });
     QTest::keyClick(&dlg, Qt::Key_Tab); // 1000
@@ -250,7 +261,7 @@ void TestHistoryWindow::refusedEntryKeepsLogAndEditor()
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(focused(), window.table());
     QVERIFY(window.isVisible());
-    QCOMPARE(window.model()->index(0, HistoryModel::WeightColumn).data().toString(), QStringLiteral("60"));
+    QCOMPARE(window.model()->index(0, HistoryModel::WeightColumn).data(Qt::EditRole).toString(), QStringLiteral("60"));
 
     // Height: a negative one is refused too, here where the entry only warns.
     QTest::keyClick(focused(), Qt::Key_Left);
@@ -348,15 +359,25 @@ void TestHistoryWindow::focusOrder()
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(focused(), next->focusProxy() ? next->focusProxy() : next);
     }
-    // Screen readers name each control.
+    // Screen readers name each control, without its mnemonic; 元に戻す says what it takes back.
     const QList<QPair<QWidget*, QString>> names = {{window.table(), QStringLiteral("記録の一覧")},
                                                    {window.deleteButton(), QStringLiteral("削除")},
-                                                   {window.undoButton(), QStringLiteral("元に戻す")},
+                                                   {window.undoButton(), QStringLiteral("元に戻す：修正")},
+                                                   {window.redoButton(), QStringLiteral("やり直す")},
                                                    {elsewhere.addButton(), QStringLiteral("記録を追加…")},
                                                    {elsewhere.importButton(), QStringLiteral("取り込む…")},
                                                    {window.closeButton(), QStringLiteral("閉じる")}};
     for (const auto& [widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+    // Mnemonics the Japanese way, after the text.
+    const QList<QPair<QPushButton*, QString>> texts = {{window.deleteButton(), QStringLiteral("削除(&D)")},
+                                                       {window.undoButton(), QStringLiteral("元に戻す(&U)")},
+                                                       {window.redoButton(), QStringLiteral("やり直す(&R)")},
+                                                       {elsewhere.addButton(), QStringLiteral("記録を追加(&A)…")},
+                                                       {elsewhere.importButton(), QStringLiteral("取り込む(&I)…")},
+                                                       {window.closeButton(), QStringLiteral("閉じる(&C)")}};
+    for (const auto& [button, text] : texts)
+        QCOMPARE(button->text(), text);
     QTest::keyClick(focused(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
@@ -368,7 +389,8 @@ void TestHistoryWindow::rowsNewestFirst()
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(window.splitter()->indexOf(window.chart()), 0);
     QCOMPARE(window.splitter()->indexOf(window.table()), 1);
-    const QStringList newest = {"2011/10/15", "06:58", "170", "60", "20.761", "普通体重"};
+    // The moving average: 61, then a tenth of the way to 60.
+    const QStringList newest = {"2011/10/15", "06:58", "170", "60.0", "60.9", "\u22121.0", "20.8", "普通体重"};
     for (int column = 0; column < HistoryModel::ColumnCount; ++column)
         QCOMPARE(model.index(0, column).data().toString(), newest[column]);
     // A line that is no record shows its own text, greyed, and cannot be edited.
@@ -524,8 +546,8 @@ void TestHistoryWindow::columnsFitTheirContent()
     HistoryWindow& window = open(kYesterday + kToday);
     QTableView* table = window.table();
     const QFontMetrics metrics(table->font());
-    const QStringList widest = {u"2011/10/15"_qs, u"06:58"_qs, u"身長（cm）"_qs, u"体重（kg）"_qs, u"20.761"_qs,
-                                u"肥満（4度）"_qs};
+    const QStringList widest = {u"2011/10/15"_qs,    u"06:58"_qs,       u"身長（cm）"_qs, u"体重（kg）"_qs,
+                                u"移動平均（kg）"_qs, u"前回比（kg）"_qs, u"20.8"_qs,       u"肥満（4度）"_qs};
     const auto widths = [&] {
         QList<int> all;
         for (int column = 0; column < HistoryModel::ColumnCount; ++column)
@@ -562,9 +584,9 @@ void TestHistoryWindow::deleteAsksNamingDate_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QByteArray>("middle");
 
-    QTest::newRow("record, yes") << true << 2 << "2011/10/14 07:00 の記録を削除します。よろしいですか？"
+    QTest::newRow("record, yes") << true << 2 << "2011/10/14 07:00、61.0 kg の記録を削除します。よろしいですか？"
                                  << QByteArray("\r\n") + kToday << QByteArray();
-    QTest::newRow("record, no") << false << 2 << "2011/10/14 07:00 の記録を削除します。よろしいですか？"
+    QTest::newRow("record, no") << false << 2 << "2011/10/14 07:00、61.0 kg の記録を削除します。よろしいですか？"
                                 << kYesterday + "\r\n" + kToday << QByteArray();
     QTest::newRow("blank line") << true << 1 << "2 行目の空の行を削除します。よろしいですか？" << kYesterday + kToday
                                 << QByteArray();
@@ -613,6 +635,161 @@ void TestHistoryWindow::undoTakesBack()
     QCOMPARE(window.model()->rowCount(), 2);
     QCOMPARE(window.table()->currentIndex().row(), 0);
     QVERIFY(!window.undoButton()->isEnabled());
+}
+
+void TestHistoryWindow::redoMakesAgain_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+}
+
+void TestHistoryWindow::redoMakesAgain()
+{
+    QFETCH(QKeySequence, key);
+    HistoryWindow& window = open(kYesterday + kToday);
+    m_ui->boxes.yes = true;
+    const auto name = [](QWidget* button) {
+        return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    };
+    QVERIFY(!window.redoButton()->isEnabled());
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    QCOMPARE(window.undoButton()->toolTip(), QStringLiteral("元に戻す：削除"));
+    QCOMPARE(name(window.undoButton()), QStringLiteral("元に戻す：削除"));
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday + kToday);
+    QVERIFY(window.redoButton()->isEnabled());
+    QCOMPARE(window.redoButton()->toolTip(), QStringLiteral("やり直す：削除"));
+    QCOMPARE(name(window.redoButton()), QStringLiteral("やり直す：削除"));
+    QCOMPARE(window.undoButton()->toolTip(), QStringLiteral("元に戻す"));
+
+    QTest::keySequence(focused(), key);
+    QCOMPARE(m_ui->folder.logBytes(), kYesterday);
+    QCOMPARE(window.model()->rowCount(), 1);
+    QCOMPARE(window.table()->currentIndex().row(), 0);
+    QCOMPARE(focused(), window.table());
+    QVERIFY(!window.redoButton()->isEnabled());
+    QCOMPARE(window.undoButton()->toolTip(), QStringLiteral("元に戻す：削除"));
+
+    // A correction after taking one back leaves nothing to make again.
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.redoButton()->isEnabled());
+    typeIntoCurrentCell(QStringLiteral("59"));
+    QTRY_COMPARE(window.undoButton()->toolTip(), QStringLiteral("元に戻す：修正"));
+    QVERIFY(!window.redoButton()->isEnabled());
+    QCOMPARE(window.redoButton()->toolTip(), QStringLiteral("やり直す"));
+}
+
+void TestHistoryWindow::shownAndStoredTexts_data()
+{
+    QTest::addColumn<QByteArray>("weight");
+    QTest::addColumn<QByteArray>("bmi");
+    QTest::addColumn<QString>("shownWeight");
+    QTest::addColumn<QString>("shownBmi");
+
+    QTest::newRow("whole") << QByteArray("68") << QByteArray("23.529") << "68.0" << "23.5";
+    QTest::newRow("one decimal") << QByteArray("68.3") << QByteArray("23.633") << "68.3" << "23.6";
+    // Rounded from the digits: 65.15 is no float's 65.1499.
+    QTest::newRow("half up") << QByteArray("65.15") << QByteArray("22.543") << "65.2" << "22.5";
+    QTest::newRow("just below half") << QByteArray("65.149") << QByteArray("22.55") << "65.1" << "22.6";
+    QTest::newRow("leading blank") << QByteArray(" 70.25") << QByteArray("24.308") << "70.3" << "24.3";
+    QTest::newRow("no BMI number") << QByteArray("60") << QByteArray("-") << "60.0" << "-";
+}
+
+void TestHistoryWindow::shownAndStoredTexts()
+{
+    QFETCH(QByteArray, weight);
+    QFETCH(QByteArray, bmi);
+    QFETCH(QString, shownWeight);
+    QFETCH(QString, shownBmi);
+    HistoryWindow& window = open(",1,2011_10_15,07:00,170," + weight + "," + bmi + "\r\n");
+    const QModelIndex weightCell = window.model()->index(0, HistoryModel::WeightColumn);
+    const QModelIndex bmiCell = window.model()->index(0, HistoryModel::BmiColumn);
+    QCOMPARE(weightCell.data().toString(), shownWeight);
+    QCOMPARE(weightCell.data(Qt::AccessibleTextRole).toString(), shownWeight);
+    QCOMPARE(weightCell.data(Qt::ToolTipRole).toString(),
+             QStringLiteral("記録ファイルの値：") + QString::fromLatin1(weight.trimmed()));
+    QCOMPARE(bmiCell.data().toString(), shownBmi);
+    QCOMPARE(bmiCell.data(Qt::ToolTipRole).toString(), QStringLiteral("記録ファイルの値：") + QString::fromLatin1(bmi));
+    // Both right-aligned, so the decimals stand one under another.
+    QCOMPARE(weightCell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(bmiCell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    // A correction starts from what the log holds.
+    window.table()->edit(weightCell);
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString::fromLatin1(weight));
+    // Confirmed as it stands, it writes nothing.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!window.undoButton()->isEnabled());
+    QCOMPARE(m_ui->folder.logBytes(), ",1,2011_10_15,07:00,170," + weight + "," + bmi + "\r\n");
+}
+
+void TestHistoryWindow::trendAndChangeColumns()
+{
+    // Two readings on one day count as one for the moving average; a line
+    // that is no record stands between, and the change skips it.
+    HistoryWindow& window = open(",1,2011_10_12,07:00,170,70,24.221\r\n"
+                                 ",2,2011_10_13,07:00,170,71,24.567\r\n"
+                                 "note\r\n"
+                                 ",3,2011_10_14,07:00,170,69.96,24.208\r\n"
+                                 ",4,2011_10_14,19:00,170,70.04,24.235\r\n");
+    const HistoryModel& model = *window.model();
+    const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+    QCOMPARE(model.headerData(HistoryModel::TrendColumn, Qt::Horizontal).toString(), QStringLiteral("移動平均（kg）"));
+    QCOMPARE(model.headerData(HistoryModel::ChangeColumn, Qt::Horizontal).toString(), QStringLiteral("前回比（kg）"));
+    // 70, then 70.1 after 71, then a tenth of the way to the day's mean 70.0: 70.09.
+    const QStringList trend = {"70.1", "70.1", "", "70.1", "70.0"};
+    // As the weights are shown: 70.0 − 70.0, 70.0 − 71.0, 71.0 − 70.0, none for the first.
+    const QStringList change = {"±0.0", "\u22121.0", "", "+1.0", ""};
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QCOMPARE(cell(row, HistoryModel::TrendColumn), trend[row]);
+        QCOMPARE(cell(row, HistoryModel::ChangeColumn), change[row]);
+        QVERIFY(!(model.index(row, HistoryModel::TrendColumn).flags() & Qt::ItemIsEditable));
+        QVERIFY(!(model.index(row, HistoryModel::ChangeColumn).flags() & Qt::ItemIsEditable));
+    }
+    // A deletion changes the rows around it.
+    m_ui->boxes.yes = true;
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(cell(0, HistoryModel::TrendColumn), QStringLiteral("70.1")); // 70.09 toward 69.96
+    QCOMPARE(cell(0, HistoryModel::ChangeColumn), QStringLiteral("\u22121.0"));
+}
+
+void TestHistoryWindow::olderRowsGetTheWholeTrend()
+{
+    // Three years, one record a month at 80 kg, then a last year at 60 kg:
+    // the oldest rows' moving average comes from the whole log, not the last
+    // two years alone.
+    QByteArray log;
+    int number = 1;
+    for (QDate day(2008, 1, 1); day < QDate(2011, 1, 1); day = day.addMonths(1))
+        log += QStringLiteral(",%1,%2,07:00,170,80,27.682\r\n").arg(number++).arg(day.toString(u"yyyy_MM_dd")).toLatin1();
+    for (QDate day(2011, 1, 1); day <= QDate(2011, 12, 1); day = day.addMonths(1))
+        log += QStringLiteral(",%1,%2,07:00,170,60,20.761\r\n").arg(number++).arg(day.toString(u"yyyy_MM_dd")).toLatin1();
+    HistoryWindow& window = open(log);
+    const HistoryModel& model = *window.model();
+    QCOMPARE(model.index(model.rowCount() - 1, HistoryModel::TrendColumn).data().toString(), QStringLiteral("80.0"));
+    QCOMPARE(model.index(model.rowCount() - 2, HistoryModel::TrendColumn).data().toString(), QStringLiteral("80.0"));
+    QCOMPARE(model.index(0, HistoryModel::TrendColumn).data().toString(), QStringLiteral("60.0"));
+}
+
+void TestHistoryWindow::fontIsTheDesktops()
+{
+    HistoryWindow& window = open(kYesterday + kToday);
+    const QFont desktop = DialogFont::desktop();
+    QCOMPARE(window.font(), desktop);
+    QVERIFY(window.font().pointSizeF() >= DialogFont::kLeastPoints);
+    // No second size beside it: the table, its header, the buttons.
+    for (QWidget* part : {static_cast<QWidget*>(window.table()), static_cast<QWidget*>(window.table()->horizontalHeader()),
+                          static_cast<QWidget*>(window.deleteButton())}) {
+        QCOMPARE(part->font().family(), desktop.family());
+        QCOMPARE(part->font().pointSizeF(), desktop.pointSizeF());
+    }
+    // Rows as tall as the font needs.
+    QVERIFY(window.table()->verticalHeader()->defaultSectionSize() > QFontMetrics(desktop).height());
 }
 
 void TestHistoryWindow::refusedWhenAnotherProgramWrote()

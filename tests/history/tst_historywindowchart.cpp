@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "GoalWeight.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
@@ -204,14 +205,27 @@ void TestHistoryWindowChart::correctedWeightStaysInView()
 
 void TestHistoryWindowChart::goalKeptAcrossReopening()
 {
+    // From 60 kg up to 69, a goal of 62 kg: set from above it, it lies ahead
+    // (the log's first record, below it, does not tell which way it lies).
     open().chart()->goalBox()->setValue(62);
-    // From 60 kg up to 69: a goal of 62 kg passed.
-    QVERIFY(m_window->chart()->summaryText().contains(QStringLiteral("目標体重を ")));
+    const double setFrom = chart()->trend().days().constLast().trendKg;
+    QVERIFY2(m_window->chart()->summaryText().contains(QStringLiteral("目標まであと ")),
+             qPrintable(m_window->chart()->summaryText()));
+    QCOMPARE(GoalWeight::loadFrom(), std::optional<double>(setFrom));
     m_window.reset();
     HistoryWindow& window = open();
     QCOMPARE(window.chart()->goalBox()->value(), 62.0);
+    QVERIFY(window.chart()->summaryText().contains(QStringLiteral("目標まであと ")));
     QCOMPARE(chart()->accessibleDescription(), window.chart()->summaryText());
-    window.chart()->goalBox()->setValue(0);
+    m_window.reset();
+
+    // Set from below, at 55 kg: the trend has gone past it since.
+    QVERIFY(GoalWeight::store(62.0, m_folder->logPath(), nullptr, 55.0));
+    QVERIFY2(open().chart()->summaryText().contains(QStringLiteral("目標体重を ")),
+             qPrintable(m_window->chart()->summaryText()));
+    // No goal, no side: a goal typed later is not taken as set from 55 kg.
+    m_window->chart()->goalBox()->setValue(0);
+    QVERIFY(!GoalWeight::loadFrom());
 }
 
 void TestHistoryWindowChart::olderRecordsFollowTheFirstPaint_data()

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DataErrorTexts.h"
+#include "DialogFont.h"
 #include "FarFromTrendQuestion.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
@@ -15,6 +16,8 @@
 #include "WeightChart.h"
 
 #include <QCalendarWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -53,6 +56,8 @@ private slots:
     void refusedWriteKeepsWhatWasTyped();
     void insertKeyOpensIt();
     void enterPressesTheFocusedButton();
+    void calendarMarksDays();
+    void fontIsTheDesktops();
 
 private:
     HistoryWindow& open(const QByteArray& log);
@@ -359,6 +364,59 @@ void TestMissedDayDialog::enterPressesTheFocusedButton()
     QVERIFY(giveUp.seen());
     QVERIFY(cancelled);
     QCOMPARE(m_folder->logBytes(), k13 + k15);
+}
+
+void TestMissedDayDialog::calendarMarksDays()
+{
+    LogFolderFixture folder(",0,2011_09_10,07:00,170,62,21.453\r\n" + k13 + k15);
+    LogHistory history(folder.logPath());
+    history.read();
+    MissedDayDialog dialog(history, kToday, 0);
+    QCalendarWidget& calendar = *dialog.calendar();
+    const auto marked = [&](QDate day) {
+        const QTextCharFormat format = calendar.dateTextFormat(day);
+        return format.fontWeight() == QFont::Bold && format.fontUnderline();
+    };
+    QVERIFY(marked(QDate(2011, 10, 13)));
+    QVERIFY(marked(QDate(2011, 10, 15)));
+    QVERIFY(!marked(QDate(2011, 10, 14)));
+    QVERIFY(!marked(kToday));
+    // Saturday in blue, Sunday in red, also on a day with a record.
+    const QColor saturday = calendar.weekdayTextFormat(Qt::Saturday).foreground().color();
+    const QColor sunday = calendar.weekdayTextFormat(Qt::Sunday).foreground().color();
+    QVERIFY(saturday.blue() > saturday.red());
+    QVERIFY(sunday.red() > sunday.blue());
+    QCOMPARE(QDate(2011, 10, 15).dayOfWeek(), int(Qt::Saturday));
+    QCOMPARE(calendar.dateTextFormat(QDate(2011, 10, 15)).foreground().color(), saturday);
+    // The days after today greyed, as they cannot be picked.
+    const QColor greyed = dialog.palette().color(QPalette::Disabled, QPalette::Text);
+    for (const QDate day : {kToday.addDays(1), QDate(2011, 10, 31), QDate(2011, 11, 5)})
+        QCOMPARE(calendar.dateTextFormat(day).foreground().color(), greyed);
+    QVERIFY(calendar.dateTextFormat(kToday).foreground().color() != greyed);
+    // Another month's records once it is shown.
+    QVERIFY(!marked(QDate(2011, 9, 10)));
+    calendar.setCurrentPage(2011, 9);
+    QVERIFY(marked(QDate(2011, 9, 10)));
+}
+
+void TestMissedDayDialog::fontIsTheDesktops()
+{
+    LogFolderFixture folder(k13);
+    LogHistory history(folder.logPath());
+    history.read();
+    MissedDayDialog dialog(history, kToday, 0);
+    const QFont desktop = DialogFont::desktop();
+    QCOMPARE(dialog.font(), desktop);
+    QVERIFY(dialog.font().pointSizeF() >= DialogFont::kLeastPoints);
+    // The calendar's days, its header and its month buttons in the same size.
+    QList<QWidget*> parts = {dialog.calendar(), dialog.calendar()->findChild<QTableView*>(), dialog.weightEdit()};
+    for (QToolButton* button : dialog.calendar()->findChildren<QToolButton*>())
+        parts << button;
+    for (QWidget* part : parts) {
+        QVERIFY(part);
+        QCOMPARE(part->font().family(), desktop.family());
+        QCOMPARE(part->font().pointSizeF(), desktop.pointSizeF());
+    }
 }
 
 QTEST_MAIN(TestMissedDayDialog)

@@ -53,6 +53,7 @@ private slots:
     void remove_data();
     void remove();
     void undo();
+    void redo();
     void permissionsKept();
     void symlinkTargetChanged();
 
@@ -314,6 +315,41 @@ void TestLogHistory::undo()
     QCOMPARE(readBytes(logPath()), before);
     QCOMPARE(history->rowCount(), 4);
     QVERIFY(!history->canUndo());
+}
+
+void TestLogHistory::redo()
+{
+    const QByteArray before = kFirst + "\n" + kMiddle + kLast.chopped(2);
+    const auto history = historyOf(before);
+    QVERIFY(!history->canRedo());
+    history->remove(1);
+    QCOMPARE(history->correct(2, Field::Weight, "60"), DataErrorKind::None);
+    const QByteArray changed = readBytes(logPath());
+    history->undo();
+    history->undo();
+    QCOMPARE(readBytes(logPath()), before);
+    QCOMPARE(history->redoCount(), 2);
+
+    // Made again in the order they were made, each taking back once more.
+    const LogHistory::Change removed = history->redo();
+    QCOMPARE(removed.kind, LogHistory::Change::Kind::Removed);
+    QCOMPARE(removed.row, 1);
+    QCOMPARE(readBytes(logPath()), kFirst + kMiddle + kLast.chopped(2));
+    const LogHistory::Change corrected = history->redo();
+    QCOMPARE(corrected.kind, LogHistory::Change::Kind::Corrected);
+    QCOMPARE(corrected.row, 2);
+    QCOMPARE(readBytes(logPath()), changed);
+    QCOMPARE(history->bytes(), changed);
+    QVERIFY(!history->canRedo());
+    QCOMPARE(history->undoCount(), 2);
+    history->undo();
+    QCOMPARE(readBytes(logPath()), kFirst + kMiddle + kLast.chopped(2));
+
+    // A new change after taking one back leaves nothing to make again.
+    QVERIFY(history->canRedo());
+    history->remove(0);
+    QVERIFY(!history->canRedo());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, history->redo());
 }
 
 void TestLogHistory::permissionsKept()

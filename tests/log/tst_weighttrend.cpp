@@ -1,4 +1,5 @@
 #include "Bmi.h"
+#include "DayRecords.h"
 #include "BmiBands.h"
 #include "BmiClass.h"
 #include "HistoryPoints.h"
@@ -16,30 +17,14 @@
 // The numbers the history chart draws: the trend, the summary line under it
 // and the BMI bands behind it. All plain values, no window.
 
+using namespace DayRecords;
+
 namespace {
-
-const QDate kStart(2026, 1, 1);
-
-struct Rec {
-    int day; // days after kStart
-    double kg;
-};
-
-QList<WeightPoint> pointsOf(const QList<Rec>& recs)
-{
-    QList<WeightPoint> points;
-    for (const Rec& r : recs)
-        points.append({kStart.addDays(r.day), QTime(7, 0), r.kg, 170, points.size()});
-    return points;
-}
 
 // Daily records for days [0, count) with weight first + perDay * day.
 QList<Rec> line(int count, double first, double perDay)
 {
-    QList<Rec> recs;
-    for (int d = 0; d < count; ++d)
-        recs.append({d, first + perDay * d});
-    return recs;
+    return dailyLine(0, count, first, perDay);
 }
 
 } // namespace
@@ -143,79 +128,79 @@ void TestWeightTrend::summary_data()
     QTest::newRow("no records, goal")
         << QList<Rec>{} << std::optional<double>(60) << 0 << u"記録がありません"_qs << QDate();
     QTest::newRow("single record") << QList<Rec>{{0, 60.4}} << none << 0
-                                   << u"2026/01/01 現在　トレンド 60.4 kg"_qs << QDate();
+                                   << u"2026/01/01 現在　移動平均 60.4 kg"_qs << QDate();
     QTest::newRow("single record, goal below: no pace yet")
         << QList<Rec>{{0, 60.4}} << std::optional<double>(58) << 0
-        << u"2026/01/01 現在　トレンド 60.4 kg　目標まであと 2.4 kg"_qs << QDate();
+        << u"2026/01/01 現在　移動平均 60.4 kg　目標まであと 2.4 kg"_qs << QDate();
     QTest::newRow("flat, goal below: never reached")
         << line(40, 60, 0) << std::optional<double>(58) << 0
-        << u"2026/02/09 現在　トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　30日間の平均で 1週あたり ±0.0 kg　目標まであと 2.0 kg"_qs
+        << u"2026/02/09 現在　移動平均 60.0 kg　7日で ±0.0 kg　ここ30日のペース：1週あたり ±0.00 kg（1か月で約 ±0.0 kg）　目標まであと 2.0 kg"_qs
         << QDate();
     QTest::newRow("losing, goal below: month reached")
         << losing << std::optional<double>(65) << 0
-        << u"2026/03/02 現在　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << u"2026/03/02 現在　移動平均 67.4 kg　7日で −0.3 kg　ここ30日のペース：1週あたり −0.35 kg（1か月で約 −1.5 kg）　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
         << QDate(2026, 4, 1);
     QTest::newRow("gaining, goal above: month reached")
         << line(61, 50, 0.05) << std::optional<double>(55) << 0
-        << u"2026/03/02 現在　トレンド 52.6 kg　7日で +0.3 kg　30日で +1.5 kg　30日間の平均で 1週あたり +0.3 kg　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << u"2026/03/02 現在　移動平均 52.6 kg　7日で +0.3 kg　ここ30日のペース：1週あたり +0.35 kg（1か月で約 +1.5 kg）　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
         << QDate(2026, 4, 1);
     QTest::newRow("losing, goal above: moving away")
         << losing << std::optional<double>(75) << 0
-        << u"2026/03/02 現在　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 7.6 kg（いまは遠ざかっています）"_qs
+        << u"2026/03/02 現在　移動平均 67.4 kg　7日で −0.3 kg　ここ30日のペース：1週あたり −0.35 kg（1か月で約 −1.5 kg）　目標まであと 7.6 kg（いまは遠ざかっています）"_qs
         << QDate();
     QTest::newRow("goal within 0.05 kg: reached")
         << line(40, 60, 0) << std::optional<double>(60.04) << 0
-        << u"2026/02/09 現在　トレンド 60.0 kg　7日で ±0.0 kg　30日で ±0.0 kg　30日間の平均で 1週あたり ±0.0 kg　目標体重に届きました"_qs
+        << u"2026/02/09 現在　移動平均 60.0 kg　7日で ±0.0 kg　ここ30日のペース：1週あたり ±0.00 kg（1か月で約 ±0.0 kg）　目標体重に届きました"_qs
         << QDate();
     QTest::newRow("weight-loss goal passed")
         << losing << std::optional<double>(68.5) << 0
-        << u"2026/03/02 現在　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標体重を 1.1 kg 下回りました"_qs
+        << u"2026/03/02 現在　移動平均 67.4 kg　7日で −0.3 kg　ここ30日のペース：1週あたり −0.35 kg（1か月で約 −1.5 kg）　目標体重を 1.1 kg 下回りました"_qs
         << QDate();
     QTest::newRow("weight-gain goal passed")
         << line(61, 50, 0.05) << std::optional<double>(52)
         << 0
-        << u"2026/03/02 現在　トレンド 52.6 kg　7日で +0.3 kg　30日で +1.5 kg　30日間の平均で 1週あたり +0.3 kg　目標体重を 0.6 kg 上回りました"_qs
+        << u"2026/03/02 現在　移動平均 52.6 kg　7日で +0.3 kg　ここ30日のペース：1週あたり +0.35 kg（1か月で約 +1.5 kg）　目標体重を 0.6 kg 上回りました"_qs
         << QDate();
-    QTest::newRow("10 days: the rate is the 7-day change")
+    QTest::newRow("10 days: the 7-day change is the pace, said once")
         << line(10, 60, 0.1) << none << 0
-        << u"2026/01/10 現在　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs << QDate();
+        << u"2026/01/10 現在　移動平均 60.3 kg　7日で +0.3 kg"_qs << QDate();
     // 5 kg over 61 days is 0.57 kg a week, not 5 kg in 7 days.
     QTest::newRow("two months' gap: one change, over the real span")
         << line(60, 80, 0) + QList<Rec>{{120, 75}} << std::optional<double>(70) << 0
-        << u"2026/05/01 現在　トレンド 75.0 kg　61日で −5.0 kg　61日間の平均で 1週あたり −0.6 kg　目標まであと 5.0 kg（このペースで 2026年7月ごろ）"_qs
+        << u"2026/05/01 現在　移動平均 75.0 kg　ここ61日のペース：1週あたり −0.57 kg（1か月で約 −2.4 kg）　目標まであと 5.0 kg（このペースで 2026年7月ごろ）"_qs
         << QDate(2026, 7, 1);
     QTest::newRow("gap: changes span the gap")
         << QList<Rec>{{0, 60}, {40, 70}} << std::optional<double>(80) << 0
-        << u"2026/02/10 現在　トレンド 69.9 kg　40日で +9.9 kg　40日間の平均で 1週あたり +1.7 kg　目標まであと 10.1 kg（このペースで 2026年3月ごろ）"_qs
+        << u"2026/02/10 現在　移動平均 69.9 kg　ここ40日のペース：1週あたり +1.72 kg（1か月で約 +7.4 kg）　目標まであと 10.1 kg（このペースで 2026年3月ごろ）"_qs
         << QDate(2026, 3, 1);
     QTest::newRow("ten days' gap: the week's change says its span, the month's is near a record")
         << line(41, 60, 0.1) + QList<Rec>{{50, 66}} << none << 0
-        << u"2026/02/20 現在　トレンド 65.0 kg　10日で +1.9 kg　30日で +3.8 kg　30日間の平均で 1週あたり +0.9 kg"_qs
+        << u"2026/02/20 現在　移動平均 65.0 kg　10日で +1.9 kg　ここ30日のペース：1週あたり +0.88 kg（1か月で約 +3.8 kg）"_qs
         << QDate();
     QTest::newRow("every other day: from the records nearest to 7 and 30 days back")
         << QList<Rec>{{0, 70}, {2, 70}, {30, 69}, {52, 68}, {54, 68}, {58, 67}, {60, 67}} << none << 0
-        << u"2026/03/02 現在　トレンド 67.6 kg　7日で −0.5 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg"_qs
+        << u"2026/03/02 現在　移動平均 67.6 kg　7日で −0.5 kg　ここ30日のペース：1週あたり −0.34 kg（1か月で約 −1.5 kg）"_qs
         << QDate();
     QTest::newRow("a week since the latest record: no more said")
         << line(10, 60, 0.1) << none << 7
-        << u"2026/01/10 現在　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs << QDate();
+        << u"2026/01/10 現在　移動平均 60.3 kg　7日で +0.3 kg"_qs << QDate();
     QTest::newRow("eight days since: how long ago")
         << line(10, 60, 0.1) << none << 8
-        << u"2026/01/10 現在（8日前）　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs
+        << u"2026/01/10 現在（8日前）　移動平均 60.3 kg　7日で +0.3 kg"_qs
         << QDate();
     QTest::newRow("70 days since: in months")
         << line(10, 60, 0.1) << none << 70
-        << u"2026/01/10 現在（2か月前）　トレンド 60.3 kg　7日で +0.3 kg　7日間の平均で 1週あたり +0.3 kg"_qs
+        << u"2026/01/10 現在（2か月前）　移動平均 60.3 kg　7日で +0.3 kg"_qs
         << QDate();
     QTest::newRow("three years since: in years")
-        << QList<Rec>{{0, 60.4}} << none << 1100 << u"2026/01/01 現在（3年前）　トレンド 60.4 kg"_qs << QDate();
+        << QList<Rec>{{0, 60.4}} << none << 1100 << u"2026/01/01 現在（3年前）　移動平均 60.4 kg"_qs << QDate();
     QTest::newRow("goal month in the month of today: still named")
         << losing << std::optional<double>(65) << 31
-        << u"2026/03/02 現在（31日前）　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
+        << u"2026/03/02 現在（31日前）　移動平均 67.4 kg　7日で −0.3 kg　ここ30日のペース：1週あたり −0.35 kg（1か月で約 −1.5 kg）　目標まであと 2.4 kg（このペースで 2026年4月ごろ）"_qs
         << QDate(2026, 4, 1);
     QTest::newRow("goal month already past: not named")
         << losing << std::optional<double>(65) << 61
-        << u"2026/03/02 現在（2か月前）　トレンド 67.4 kg　7日で −0.3 kg　30日で −1.5 kg　30日間の平均で 1週あたり −0.3 kg　目標まであと 2.4 kg"_qs
+        << u"2026/03/02 現在（2か月前）　移動平均 67.4 kg　7日で −0.3 kg　ここ30日のペース：1週あたり −0.35 kg（1か月で約 −1.5 kg）　目標まであと 2.4 kg"_qs
         << QDate();
 }
 
@@ -229,7 +214,12 @@ void TestWeightTrend::summary()
 
     const WeightTrend trend(pointsOf(recs));
     const QDate latest = trend.isEmpty() ? kStart : trend.days().constLast().date;
-    const TrendSummary s = TrendSummary::of(trend, goal, latest.addDays(today));
+    // The goal set when the log began; the chart on the latest day alone,
+    // which leaves out the figures of a longer view (see tst_trendsummary).
+    std::optional<TrendSummary::Goal> set;
+    if (goal)
+        set = TrendSummary::Goal{*goal, trend.isEmpty() ? std::nullopt : std::optional(trend.days().constFirst().trendKg)};
+    const TrendSummary s = TrendSummary::of(trend, set, latest.addDays(today), {latest, latest});
     QCOMPARE(s.text(), text);
     QCOMPARE(s.parts().join(QChar(0x3000)), text);
     QCOMPARE(s.goalMonth.value_or(QDate()), month);

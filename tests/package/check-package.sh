@@ -35,8 +35,11 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqc
     tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$lib" || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 
+# lintian leaves its ELF cache (mldbm-elf-*) in its temporary folder: the
+# scratch folder's, removed with it, not the system's.
+mkdir "$out/tmp"
 status=0
-report=$(lintian --fail-on error,warning "$deb" 2>&1) || status=$?
+report=$(TMPDIR="$out/tmp" lintian --fail-on error,warning "$deb" 2>&1) || status=$?
 grep -v '^running with root privileges' <<<"$report" || true
 [ "$status" -eq 0 ] || { echo "lintian reports errors or warnings"; exit 1; }
 

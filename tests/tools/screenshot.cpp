@@ -1,8 +1,9 @@
 // Renders the real windows of the program offscreen into PNGs for the README:
 // the main window after an Add, a data error message, the About box, the
 // history of a few weeks, and the history window's chart over a year with a
-// goal, in a light and a dark palette, at one and (in a second run of itself)
-// two device pixels to a pixel.
+// goal, ten years with gaps and a new user's two records, in a light and a
+// dark palette, at one and (in a second run of itself) two device pixels to a
+// pixel.
 // Usage: brelvik-screenshot <folder> <sample promotion text page> [--2x]
 #include "Bmi.h"
 #include "CAboutDlg.h"
@@ -30,6 +31,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -60,23 +63,62 @@ QByteArray yearOfRecords()
     return log;
 }
 
-// Three years at 165 cm from 68 kg down toward the goal of 60.0, next to
-// 標準体重 59.9 kg, with two holidays of two and three weeks not weighed.
-QByteArray threeYearsOfRecords()
+// A morning's record for each of the days days up to 21 December 2026 that
+// trendOf(days before) gives a trend for, with the day-to-day wobble of
+// water and salt around it.
+QByteArray morningsOf(int days, int heightCm, const std::function<std::optional<double>(int)>& trendOf)
 {
     QByteArray log;
     const QDate last(2026, 12, 21);
     qint64 sequence = 0;
-    for (int i = 3 * 365; i >= 0; --i) {
-        if ((i >= 200 && i < 214) || (i >= 600 && i < 621) || (i * 37) % 13 == 3)
+    for (int i = days; i >= 0; --i) {
+        const std::optional<double> trend = trendOf(i);
+        if (!trend)
             continue;
-        const double trend = 60.6 + 7.4 * i / (3 * 365.0);
-        const double weight = std::round((trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
+        const double weight = std::round((*trend + 0.6 * std::sin(i * 1.7) + 0.3 * std::sin(i * 0.45)) * 10) / 10;
         const QByteArray kg = QByteArray::number(weight, 'f', 1);
-        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), 165)).toLatin1();
-        log += RecordText(++sequence, QDateTime(last.addDays(-i), QTime(7, 10 - i % 9)), "165", kg, bmi);
+        const QByteArray bmi = FormatBmi(ComputeBmi(float(weight), float(heightCm))).toLatin1();
+        log += RecordText(++sequence, QDateTime(last.addDays(-i), QTime(7, 10 - i % 9)), QByteArray::number(heightCm),
+                          kg, bmi);
     }
     return log;
+}
+
+// Three years at 165 cm from 68 kg down toward the goal of 60.0, next to
+// 標準体重 59.9 kg, with two holidays of two and three weeks not weighed.
+QByteArray threeYearsOfRecords()
+{
+    return morningsOf(3 * 365, 165, [](int i) {
+        const bool holiday = (i >= 200 && i < 214) || (i >= 600 && i < 621) || (i * 37) % 13 == 3;
+        return holiday ? std::optional<double>() : 60.6 + 7.4 * i / (3 * 365.0);
+    });
+}
+
+// Ten years up to 21 December 2026 at 172 cm, with the gaps a real log has:
+// holidays of one to three weeks most years, a pause of 50 days, and a
+// dieter's 15 kg lost in 8 months in the last year, from 92 kg.
+QByteArray tenYearsOfRecords()
+{
+    constexpr int kDays = 10 * 365;
+    return morningsOf(kDays, 172, [](int i) {
+        const bool holiday = (i % 365) >= 180 && (i % 365) < 180 + 7 + (i / 365) % 3 * 7;
+        const bool pause = i >= 1500 && i < 1550;
+        if (holiday || pause || (i * 37) % 13 == 3)
+            return std::optional<double>();
+        // Slowly up from 80 kg to 92 kg over nine years, then down to 77 kg.
+        if (i > 365)
+            return std::optional<double>(80 + 12.0 * (kDays - i) / (kDays - 365.0));
+        return std::optional<double>(i > 365 - 240 ? 92 - 15.0 * (365 - i) / 240.0 : 77.0);
+    });
+}
+
+// A new user's first two mornings.
+QByteArray twoRecords()
+{
+    return RecordText(1, QDateTime(QDate(2026, 12, 20), QTime(7, 4)), "158", "54.6",
+                      FormatBmi(ComputeBmi(54.6f, 158)).toLatin1())
+        + RecordText(2, QDateTime(QDate(2026, 12, 21), QTime(7, 2)), "158", "54.3",
+                     FormatBmi(ComputeBmi(54.3f, 158)).toLatin1());
 }
 
 QPalette darkPalette()
@@ -101,7 +143,35 @@ QPalette darkPalette()
     return p;
 }
 
-// The history window over three years on 1年, light and dark, named for ratio.
+// The history window over ten years with gaps on 全期間 and over a new
+// user's two records, light and dark, named for ratio.
+bool saveLogs(const QDir& folder, LogFolderFixture& log, QWidget* owner, const QString& suffix)
+{
+    bool ok = true;
+    const struct {
+        QByteArray records;
+        QString name;
+        WeightChart::Range range;
+    } logs[] = {{tenYearsOfRecords(), QStringLiteral("history-tenyears"), WeightChart::Range::All},
+                {twoRecords(), QStringLiteral("history-newuser"), WeightChart::Range::Month}};
+    for (const auto& shown : logs) {
+        log.writeLog(shown.records);
+        for (const bool dark : {false, true}) {
+            HistoryWindow window(log.logPath(), owner);
+            if (dark)
+                window.setPalette(darkPalette());
+            window.chart()->goalBox()->setValue(0);
+            QTest::mouseClick(window.chart()->rangeButton(shown.range), Qt::LeftButton);
+            const QString name = QStringLiteral("%1%2%3.png").arg(shown.name, dark ? u"-dark"_qs : QString(), suffix);
+            ok = save(window, folder, name) && ok;
+            window.hide();
+        }
+    }
+    return ok;
+}
+
+// The history window over three years on 1年, light and dark, named for ratio;
+// then the ten years and the new user.
 bool saveCharts(const QDir& folder, LogFolderFixture& log, QWidget* owner, const QString& suffix)
 {
     log.writeLog(threeYearsOfRecords());
@@ -116,7 +186,7 @@ bool saveCharts(const QDir& folder, LogFolderFixture& log, QWidget* owner, const
         ok = save(window, folder, name) && ok;
         window.hide();
     }
-    return ok;
+    return saveLogs(folder, log, owner, suffix) && ok;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SaveDialog.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
     void bareNameTakesTheTypeChosen_data();
     void bareNameTakesTheTypeChosen();
+    void qtKeepsNoStateOfItsOwn();
 
 private:
     QTemporaryDir m_config;
@@ -23,8 +25,8 @@ private:
 
 void TestSaveDialog::initTestCase()
 {
-    // Qt's file dialog keeps its last folder and view among the settings
-    // (QtProject.conf): here, not in the user's.
+    // Were Qt's file dialog to keep its last folder and view among its own
+    // settings (QtProject.conf), here, not in the user's.
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
 }
@@ -69,6 +71,24 @@ void TestSaveDialog::bareNameTakesTheTypeChosen()
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(saved)});
+}
+
+void TestSaveDialog::qtKeepsNoStateOfItsOwn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        const std::unique_ptr<QFileDialog> dialog =
+            SaveDialog::create({nullptr, dir.filePath(QStringLiteral("a.csv")), QStringLiteral("CSV (*.csv)"), "csv"});
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->reject();
+    }
+    // Closed and gone, it has written nothing in the config folder: neither
+    // Qt's QtProject.conf nor anything else.
+    QCOMPARE(QDir(m_config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestSaveDialog)
