@@ -4,9 +4,13 @@
 #include "CommandLine.h"
 #include "DialogFont.h"
 #include "QtTranslations.h"
+#include "RunningProgram.h"
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
+
+#include <memory>
 
 CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -27,6 +31,11 @@ bool CbrelvikApp::InitInstance()
     InstallQtTranslations(*this);
     CbrelvikDlg dlg;
     dlg.SetImportFile(CommandLine::importFile(arguments()));
+    dlg.SetStartInWeightField(CommandLine::record(arguments()));
+    // The window is offered on the session bus to the reminder's 「記録する」
+    // once the event loop runs, not on the way to the first paint.
+    std::unique_ptr<RunningProgram> offered;
+    QTimer::singleShot(0, &dlg, [&] { offered = std::make_unique<RunningProgram>([&dlg] { dlg.ComeForwardToRecord(); }); });
     dlg.DoModal();
     return false;
 }

@@ -20,6 +20,8 @@
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
+#include "ReminderDialog.h"
+#include "ReminderTexts.h"
 #include "SaveDialog.h"
 #include "UrlOpener.h"
 #include "WeightLogFile.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -141,6 +144,8 @@ void CbrelvikDlg::SetUpEventTable()
 int CbrelvikDlg::DoModal()
 {
     Prepare();
+    if (m_weightFirst)
+        m_weight->setFocus();
     if (!m_importFile.isEmpty())
         QTimer::singleShot(0, this, [this] { guarded(&CbrelvikDlg::OnImportFile); });
     return exec();
@@ -160,6 +165,7 @@ void CbrelvikDlg::OnInitDialog()
     if (m_windowMenu && !kAboutMenuText.isEmpty()) {
         m_windowMenu->appendSeparator();
         m_windowMenu->appendItem(IDM_ABOUTBOX, kAboutMenuText);
+        m_windowMenu->appendItem(IDM_REMINDER, ReminderTexts::menuItem());
     }
 
     setWindowIcon(m_hIcon);
@@ -268,6 +274,13 @@ void CbrelvikDlg::OnSysCommand(unsigned nID)
         dlgAbout.DoModal();
         return;
     }
+    if ((nID & 0xFFF0) == IDM_REMINDER) {
+        // The timer starts the reminder in the log's folder, as the launcher started this window.
+        ReminderDialog reminder(QCoreApplication::applicationFilePath(),
+                                QFileInfo(WeightLogFile::fileName()).absolutePath(), this);
+        reminder.exec();
+        return;
+    }
     switch (nID & 0xFFF0) {
     case WindowMenu::SC_MINIMIZE:
         showMinimized();
@@ -278,6 +291,15 @@ void CbrelvikDlg::OnSysCommand(unsigned nID)
     default:
         break;
     }
+}
+
+void CbrelvikDlg::ComeForwardToRecord()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    m_weight->setFocus();
 }
 
 void CbrelvikDlg::ShowWindowMenu(const QPoint& globalPos)

@@ -10,8 +10,9 @@ set(may_use_promo log body)
 set(may_use_fetch promo log body)
 set(may_use_ui promo log body)
 set(may_use_history ui promo log body)
-set(may_use_app history ui fetch promo log body)
-set(folders app history ui fetch promo log body)
+set(may_use_remind ui promo log body)
+set(may_use_app remind history ui fetch promo log body)
+set(folders app remind history ui fetch promo log body)
 
 # Where each header lives, by the name it is included with.
 foreach(folder IN LISTS folders)

@@ -1,0 +1,77 @@
+#include "RemindCommand.h"
+
+#include "Clock.h"
+#include "DesktopNotifications.h"
+#include "Reminder.h"
+#include "ReminderTimer.h"
+#include "RunningProgram.h"
+#include "WeightLogFile.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDir>
+#include <QProcess>
+
+#include <cstdio>
+
+const char* const RemindCommand::kBusName = "org.example.brelvik.Reminder";
+
+namespace {
+
+void tell(const QString& line)
+{
+    std::fputs(("brelvik --remind: " + line + u'\n').toLocal8Bit().constData(), stderr);
+}
+
+// 「記録する」: the window that is open comes forward; else the program
+// starts in this folder, the log's, with the focus in the weight field.
+void record(const QDBusConnection& bus)
+{
+    if (RunningProgram::askToRecord(bus))
+        return;
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--record")},
+                                 QDir::currentPath()))
+        tell(QStringLiteral("the program could not be started"));
+}
+
+} // namespace
+
+int RemindCommand::run(int& argc, char** argv)
+{
+    // Whatever the answer, the log is read first and alone: a day already
+    // recorded costs no more than that, neither the bus nor Qt's event loop.
+    // A start that catches up a time missed on an earlier day says nothing.
+    if (const auto schedule = ReminderTimer::installed(); schedule && !schedule->dueAt(Clock::now())) {
+        tell(QStringLiteral("today's time (%1) has not come, or today is not one of its days")
+                 .arg(schedule->time().toString(QStringLiteral("HH:mm"))));
+        return 0;
+    }
+    std::optional<LastRecord> last;
+    QString why;
+    if (!Reminder::todayMissing(WeightLogFile::fileName(), Clock::now().date(), last, why)) {
+        if (!why.isEmpty())
+            tell(QStringLiteral("no reminder: ") + why);
+        return 0;
+    }
+
+    QCoreApplication app(argc, argv);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        tell(QStringLiteral("no session bus: ") + bus.lastError().message());
+        return 0;
+    }
+    if (!QDBusConnection(bus).registerService(QString::fromLatin1(kBusName))) {
+        tell(QStringLiteral("a reminder is already shown"));
+        return 0;
+    }
+    Reminder reminder(WeightLogFile::fileName(), last, [&bus] { record(bus); });
+    DesktopNotifications notifications(bus);
+    if (!reminder.show(notifications, why)) {
+        tell(QStringLiteral("no notification service: ") + why);
+        return 0;
+    }
+    QObject::connect(&reminder, &Reminder::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    app.exec();
+    return 0;
+}
