@@ -144,8 +144,6 @@ void CbrelvikDlg::SetUpEventTable()
 int CbrelvikDlg::DoModal()
 {
     Prepare();
-    if (m_weightFirst)
-        m_weight->setFocus();
     if (!m_importFile.isEmpty())
         QTimer::singleShot(0, this, [this] { guarded(&CbrelvikDlg::OnImportFile); });
     return exec();
@@ -155,8 +153,10 @@ void CbrelvikDlg::Prepare()
 {
     guarded(&CbrelvikDlg::OnInitDialog);
     // Focus starts on the first tab stop, the Close button, also when the
-    // start-up sequence was cut short.
+    // start-up sequence was cut short; started for the reminder, on the weight.
     control(IDCANCEL)->setFocus();
+    if (m_weightFirst)
+        m_weight->setFocus();
     centre();
 }
 
@@ -164,8 +164,8 @@ void CbrelvikDlg::OnInitDialog()
 {
     if (m_windowMenu && !kAboutMenuText.isEmpty()) {
         m_windowMenu->appendSeparator();
-        m_windowMenu->appendItem(IDM_ABOUTBOX, kAboutMenuText);
         m_windowMenu->appendItem(IDM_REMINDER, ReminderTexts::menuItem());
+        m_windowMenu->appendItem(IDM_ABOUTBOX, kAboutMenuText);
     }
 
     setWindowIcon(m_hIcon);
