@@ -69,10 +69,21 @@ QString failure(const QStringList& arguments)
     return result.output.isEmpty() ? command : command + QStringLiteral(": ") + result.output;
 }
 
+// enable or disable, for the timer, where the units are.
+QStringList enabling(const QString& verb)
+{
+    QStringList arguments{verb};
+    if (ReminderTimer::RuntimePlace::active())
+        arguments << QStringLiteral("--runtime");
+    return arguments << QStringLiteral("--now") << ReminderTimer::kTimerUnit;
+}
+
 } // namespace
 
 QString ReminderTimer::unitFolder()
 {
+    if (const RuntimePlace* place = RuntimePlace::active())
+        return place->folder;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/systemd/user");
 }
@@ -145,7 +156,7 @@ QString ReminderTimer::enable(const ReminderSchedule& schedule, const QString& p
     if (why.isEmpty())
         why = failure({QStringLiteral("daemon-reload")});
     if (why.isEmpty())
-        why = failure({QStringLiteral("enable"), QStringLiteral("--now"), kTimerUnit});
+        why = failure(enabling(QStringLiteral("enable")));
     if (why.isEmpty())
         return {};
     // Half a set-up would run at times the user never saw confirmed.
@@ -160,7 +171,7 @@ QString ReminderTimer::disable()
         return {};
     QString why;
     if (userManagerRuns()) {
-        why = failure({QStringLiteral("disable"), QStringLiteral("--now"), kTimerUnit});
+        why = failure(enabling(QStringLiteral("disable")));
         if (why.isEmpty())
             why = failure({QStringLiteral("stop"), kServiceUnit});
         // The timer's stamp of its last run, which Persistent keeps.

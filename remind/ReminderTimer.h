@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReminderSchedule.h"
+#include "ScopedHook.h"
 
 #include <QString>
 
@@ -36,4 +37,15 @@ public:
     // Stops and removes both units and the timer's record of its last run.
     // Returns why not, empty once done or when there was nothing.
     static QString disable();
+
+    // While a RuntimePlace lives, the units go into folder, a runtime unit
+    // folder of the user manager ($XDG_RUNTIME_DIR/systemd/user), and are
+    // enabled there only (--runtime): for a test against a real manager that
+    // must leave the user's own folder alone.
+    class RuntimePlace : public ScopedHook<RuntimePlace>
+    {
+    public:
+        explicit RuntimePlace(QString unitFolder) : folder(std::move(unitFolder)) {}
+        QString folder;
+    };
 };

@@ -60,6 +60,7 @@ private slots:
     void disablingRemovesEverything();
     void failedEnableLeavesNothing();
     void noUserManagerSetsNothingUp();
+    void runtimePlaceEnablesThereOnly();
 
     void dialogOpensOffWithDefaults();
     void dialogOpensOnWhatTheTimerHolds();
@@ -175,6 +176,22 @@ void TestTimer::noUserManagerSetsNothingUp()
     QCOMPARE(ReminderTimer::enable(ReminderSchedule::defaults(), kProgram, QStringLiteral("/")),
              QStringLiteral("この環境では systemd のユーザーインスタンスが動いていないため、お知らせを設定できません。"));
     QVERIFY(!QFileInfo::exists(ReminderTimer::unitFolder()));
+}
+
+void TestTimer::runtimePlaceEnablesThereOnly()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("runtime/systemd/user"));
+    {
+        ReminderTimer::RuntimePlace place(folder);
+        QCOMPARE(ReminderTimer::enable(ReminderSchedule::defaults(), kProgram, QStringLiteral("/")), QString());
+        QVERIFY(QFile::exists(folder + QStringLiteral("/brelvik-remind.timer")));
+        QCOMPARE(m_systemctl->calls.last(), (QStringList{"enable", "--runtime", "--now", "brelvik-remind.timer"}));
+        QCOMPARE(ReminderTimer::disable(), QString());
+        QVERIFY(m_systemctl->calls.contains(QStringList{"disable", "--runtime", "--now", "brelvik-remind.timer"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+    // The user's own unit folder was never touched.
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("config"))));
 }
 
 void TestTimer::dialogOpensOffWithDefaults()
