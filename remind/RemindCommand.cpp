@@ -12,8 +12,12 @@
 #include <QDBusError>
 #include <QDir>
 #include <QProcess>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 const char* const RemindCommand::kBusName = "org.example.brelvik.Reminder";
 
@@ -33,6 +37,30 @@ void record(const QDBusConnection& bus)
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--record")},
                                  QDir::currentPath()))
         tell(QStringLiteral("the program could not be started"));
+}
+
+// SIGTERM (systemctl stop, as turning the reminder off does, or the end of
+// the session) and SIGINT reach the event loop through a pipe, so that the
+// notification is withdrawn rather than left behind with nobody to answer it.
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+}
+
+void withdrawOnStopSignals(Reminder& reminder)
+{
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, &reminder);
+    QObject::connect(notifier, &QSocketNotifier::activated, &reminder, &Reminder::withdraw);
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -72,6 +100,7 @@ int RemindCommand::run(int& argc, char** argv)
         return 0;
     }
     QObject::connect(&reminder, &Reminder::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    withdrawOnStopSignals(reminder);
     app.exec();
     return 0;
 }

@@ -42,6 +42,10 @@ public:
     // reminder; false with why set when no service takes it.
     bool show(Notifier& notifier, QString& why);
 
+    // Withdraws the notification and ends, as at the end of the day: for a
+    // reminder told to stop (the reminder turned off, the session ending).
+    void withdraw() { end(true); }
+
     // The notification's texts for the last record the log holds, if any.
     static Notifier::Notification notification(const std::optional<LastRecord>& last);
 

@@ -70,6 +70,7 @@ private slots:
     void actionBringsARunningWindowForward();
     void twoStartsShowOneNotification();
     void endsAtTheEndOfTheDay();
+    void stoppedItWithdraws();
     void withoutAServiceTellsAndEnds();
     void withoutALogTellsAndCreatesNothing();
     void catchUpOfAnEarlierDayIsDropped();
@@ -258,6 +259,17 @@ void TestReminderEndToEnd::endsAtTheEndOfTheDay()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->shown.size(), 1, kWaitMs);
     QVERIFY(finishes(reminder));
     QCOMPARE(m_service->closeCalls, QList<uint>{1});
+}
+
+void TestReminderEndToEnd::stoppedItWithdraws()
+{
+    // As systemctl --user stop does, when the reminder is turned off while shown.
+    QProcess reminder;
+    startReminder(reminder);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->shown.size(), 1, kWaitMs);
+    reminder.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->closeCalls, QList<uint>{1}, kWaitMs);
+    QVERIFY(finishes(reminder));
 }
 
 void TestReminderEndToEnd::withoutAServiceTellsAndEnds()
