@@ -8,9 +8,6 @@
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QTimer>
-
-#include <memory>
 
 CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -32,10 +29,8 @@ bool CbrelvikApp::InitInstance()
     CbrelvikDlg dlg;
     dlg.SetImportFile(CommandLine::importFile(arguments()));
     dlg.SetStartInWeightField(CommandLine::record(arguments()));
-    // The window is offered on the session bus to the reminder's 「記録する」
-    // once the event loop runs, not on the way to the first paint.
-    std::unique_ptr<RunningProgram> offered;
-    QTimer::singleShot(0, &dlg, [&] { offered = std::make_unique<RunningProgram>([&dlg] { dlg.ComeForwardToRecord(); }); });
+    // Found on the session bus by the reminder's 「記録する」.
+    RunningProgram::offerOncePainted(dlg, [&dlg] { dlg.ComeForwardToRecord(); });
     dlg.DoModal();
     return false;
 }

@@ -2,6 +2,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 
 // The AppStream id of the program, which is also its name on the bus.
 const QString RunningProgram::kService = QStringLiteral("org.example.brelvik");
@@ -12,7 +15,41 @@ namespace {
 const QString kInterface = QStringLiteral("org.example.brelvik.Window");
 constexpr int kAskTimeoutMs = 5000;
 
+// Makes the offer after the window's first paint, and then stands aside.
+class OfferOncePainted : public QObject
+{
+public:
+    OfferOncePainted(QWidget& window, std::function<void()> record)
+        : QObject(&window)
+        , m_record(std::move(record))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the paint and its flush to the screen come first.
+            QTimer::singleShot(0, parent(), [window = parent(), record = std::move(m_record)] {
+                new RunningProgram(record, window);
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_record;
+};
+
 } // namespace
+
+void RunningProgram::offerOncePainted(QWidget& window, std::function<void()> record)
+{
+    new OfferOncePainted(window, std::move(record));
+}
 
 RunningProgram::RunningProgram(std::function<void()> record, QObject* parent)
     : QObject(parent)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The program's window, reachable on the session bus while it is open, so
 // that the reminder's 「記録する」 brings a running window forward instead of
 // starting a second one. The window offers itself under kService; the
@@ -23,6 +25,10 @@ public:
     // or when another window already holds the name.
     RunningProgram(std::function<void()> record, QObject* parent = nullptr);
     ~RunningProgram() override;
+
+    // Offers window once it has been painted for the first time, so that
+    // the bus costs its start nothing; the offer lives as long as window.
+    static void offerOncePainted(QWidget& window, std::function<void()> record);
 
     // Asks the window on bus to come forward; false when none answers.
     static bool askToRecord(const QDBusConnection& bus);
