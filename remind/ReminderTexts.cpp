@@ -51,7 +51,7 @@ QString ReminderTexts::dayName(Qt::DayOfWeek day)
 QString ReminderTexts::whatItSetsUp()
 {
     return QStringLiteral("その時刻に今日の記録がなければ、デスクトップの通知でお知らせします。"
-                          "設定は systemd のユーザータイマー（brelvik-remind.timer）に書き込まれます。");
+                          "設定は systemd のユーザータイマーに書き込まれます。");
 }
 
 QString ReminderTexts::noTime()
