@@ -67,9 +67,10 @@ void withdrawOnStopSignals(Reminder& reminder)
 
 int RemindCommand::run(int& argc, char** argv)
 {
-    // Whatever the answer, the log is read first and alone: a day already
-    // recorded costs no more than that, neither the bus nor Qt's event loop.
-    // A start that catches up a time missed on an earlier day says nothing.
+    // The log is read first and alone: a day already recorded costs no more
+    // than that, neither the bus nor Qt's event loop. Before it, the timer's
+    // schedule: a start that catches up a time missed on an earlier day (the
+    // computer was off then, and is started this morning) is not today's.
     if (const auto schedule = ReminderTimer::installed(); schedule && !schedule->dueAt(Clock::now())) {
         tell(QStringLiteral("today's time (%1) has not come, or today is not one of its days")
                  .arg(schedule->time().toString(QStringLiteral("HH:mm"))));
