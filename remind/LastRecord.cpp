@@ -2,7 +2,8 @@
 
 #include "LogHistory.h"
 #include "ReadFile.h"
-#include "WeightLogFile.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,12 +25,10 @@ std::optional<LastRecord> recordOf(QByteArrayView line)
 
 std::optional<LastRecord> LastRecord::read(const QString& name)
 {
-    // The start-up's own read first: almost always the last line is the record.
-    QString path;
-    if (auto last = recordOf(WeightLogFile::readLastLine(name, path)))
-        return last;
-
-    ReadFile file(path);
+    // The start-up's read returns the last piece of a long line, which may
+    // look like a record where the whole line is none: the tail is read here
+    // as whole lines, with the same file care (never created, a FIFO refused).
+    ReadFile file(QFileInfo(name).absoluteFilePath());
     const qint64 size = file.size();
     const qint64 from = size - std::min(size, kLookBack);
     const QByteArray tail = file.readAt(from, size - from);

@@ -14,11 +14,12 @@ struct LastRecord
     QByteArray weight; // as the log holds it, a plain number
 
     // The last record of the log name (relative to the working folder): its
-    // last line, read as the start-up reads it, and where that is no record
-    // (a note, a blank line) the lines before it, within the last kLookBack
-    // bytes. None when no record is found there. Throws FileError when the
-    // log is missing, no regular file (a FIFO, a folder) or cannot be read;
-    // the log is never created nor written.
+    // last line and, where that is no record (a note, a blank line), the
+    // lines before it, within the last kLookBack bytes, read in one go from
+    // the end as the start-up reads the last line. None when no record is
+    // found there. Throws FileError when the log is missing, no regular file
+    // (a FIFO, a folder) or cannot be read; the log is never created nor
+    // written.
     static std::optional<LastRecord> read(const QString& name);
     static constexpr qint64 kLookBack = 64 * 1024;
 };

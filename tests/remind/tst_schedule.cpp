@@ -143,6 +143,11 @@ void TestSchedule::lastRecord_data()
     QTest::newRow("blank lines last") << older + last + "\r\n\r\n" << QDate(2027, 1, 2) << QByteArray("64.0");
     QTest::newRow("a broken record last") << older + last + ",3,2027_01_03,07:00,170,,\r\n" << QDate(2027, 1, 2)
                                           << QByteArray("64.0");
+    // The start-up reads a long last line in pieces of 299 bytes: its last
+    // piece may look like a record of today where the whole line is none.
+    QTest::newRow("a long note ending like a record") << older + last + QByteArray(299, 'x')
+                                                             + ",3,2027_01_03,07:00,170,60,20.761\r\n"
+                                                      << QDate(2027, 1, 2) << QByteArray("64.0");
     QTest::newRow("only a note") << QByteArray("memo\r\n") << QDate() << QByteArray();
     QTest::newRow("empty") << QByteArray() << QDate() << QByteArray();
     // A note longer than the look-back: no record found, none guessed from a cut line.
