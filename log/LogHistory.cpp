@@ -216,8 +216,12 @@ std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
     const int day = field(9, 2);
     const int hour = field(12, 2);
     const int minute = field(15, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || !QDate::isValid(year, month, day)
-        || !QTime::isValid(hour, minute, 0))
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || hour > 23 || minute > 59)
+        return std::nullopt;
+    // Every month of a year but 0 (which the calendar has not) has its first
+    // 28 days: only a later day asks the calendar, which costs more than the
+    // rest of this for every row of a long log.
+    if (year == 0 || month < 1 || month > 12 || day < 1 || (day > 28 && !QDate::isValid(year, month, day)))
         return std::nullopt;
     return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
 }
