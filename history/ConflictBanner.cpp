@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 const QString ConflictBanner::kHeading =
-    QStringLiteral("同期サービスが、この記録ファイルの競合コピーを残しています。まとめると、コピーにしかない記録を取り込めます。");
+    QStringLiteral("同期サービスが、この記録ファイルの競合コピーを残しています。取り込むと、コピーにしかない記録が記録ファイルに加わります。");
 const QString ConflictBanner::kHeldInLog = QStringLiteral("（記録はすべて記録ファイルにあります）");
 
 ConflictBanner::ConflictBanner(QWidget* parent)
@@ -63,9 +63,9 @@ void ConflictBanner::setCopies(const QList<ConflictCopies::Copy>& copies, const 
         const bool held = heldInLog.contains(copy.path);
         auto* name = new QLabel(held ? copyText(copy) + kHeldInLog : copyText(copy), line);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPushButton* merge = new PushButton(QStringLiteral("まとめる…"), line);
+        QPushButton* merge = new PushButton(QStringLiteral("コピーを取り込む…"), line);
         // Every line has the same button: the name tells which copy it merges.
-        merge->setAccessibleName(QStringLiteral("%1 をまとめる").arg(QFileInfo(copy.path).fileName()));
+        merge->setAccessibleName(QStringLiteral("%1 を取り込む").arg(QFileInfo(copy.path).fileName()));
         row->addWidget(name, 1);
         row->addWidget(merge);
         const QString path = copy.path;

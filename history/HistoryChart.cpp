@@ -72,7 +72,7 @@ HistoryChart::HistoryChart(QWidget* parent)
     , m_summary(new SummaryLabel(this))
     , m_goal(new GoalWeightBox(this))
     , m_print(new PushButton(QStringLiteral("印刷(&P)…"), this))
-    , m_save(new PushButton(QStringLiteral("保存(&S)…"), this))
+    , m_save(new PushButton(QStringLiteral("グラフを保存(&S)…"), this))
 {
     auto* bar = new QHBoxLayout;
     for (const auto& r : kRanges) {

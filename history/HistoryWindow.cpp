@@ -34,7 +34,7 @@
 const QString HistoryWindow::kCaption = QStringLiteral("記録とグラフ");
 const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
 const QString HistoryWindow::kHint =
-    QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
+    QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで修正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
 const QString HistoryWindow::kWeightCheckCaption = QStringLiteral("体重の確認");
 const QString HistoryWindow::kUndo = QStringLiteral("元に戻す");
@@ -430,7 +430,7 @@ bool HistoryWindow::weightConfirmed(int viewRow, const QString& text)
 
 QString HistoryWindow::farFromTrendQuestion(const QString& weight, double trendKg)
 {
-    return QStringLiteral("体重 %1 kg は、この頃のトレンド %2 から大きく離れています。このまま記録しますか？")
+    return QStringLiteral("体重 %1 kg は、その日の移動平均 %2 から大きく離れています。このまま記録しますか？")
         .arg(weight, TrendSummary::kg(trendKg));
 }
 
@@ -447,8 +447,8 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
     constexpr qsizetype kShownChars = 40;
     const QString text = DecodeLegacyTextStart(model.history().lineBytes(model.logRow(viewRow)), kShownChars);
     if (text.isEmpty())
-        return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
-    return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);
+        return QStringLiteral("%1行目の空の行を削除します。よろしいですか？").arg(line);
+    return QStringLiteral("%1行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);
 }
 
 void HistoryWindow::OnBnClickedDelete()

@@ -43,7 +43,7 @@ void TestFileCause::systemCause()
     // What QFile and QSaveFile report is Qt's text for the same number.
     QCOMPARE(FileCause::systemCause(qt_error_string(error)), told);
     // In the sentence that a box shows.
-    QCOMPARE(FileCause::cannotWrite(FileCause::systemCause(error)), QStringLiteral("ファイルに書き込めません。（%1）").arg(told));
+    QCOMPARE(FileCause::cannotWrite(FileCause::systemCause(error)), QStringLiteral("ファイルに書き込めません（%1）。").arg(told));
 }
 
 void TestFileCause::otherCausesKeepTheSystemsText()
@@ -52,7 +52,7 @@ void TestFileCause::otherCausesKeepTheSystemsText()
     QVERIFY(!system.isEmpty());
     QCOMPARE(FileCause::systemCause(ENAMETOOLONG), system);
     QCOMPARE(FileCause::cannotOpen(FileCause::systemCause(ENAMETOOLONG)),
-             QStringLiteral("ファイルを開けません。（%1）").arg(system));
+             QStringLiteral("ファイルを開けません（%1）。").arg(system));
     // A text that names no number at all is passed on as it is.
     const QString other = QStringLiteral("Error while renaming: the disk went away");
     QCOMPARE(FileCause::systemCause(other), other);

@@ -318,7 +318,7 @@ void TestImportPlan::refusedTextsKept()
         plan.addRefused(row, ImportPlan::Reason::WeightUnreadable, QStringLiteral("x%1").arg(i));
     }
     plan.finish();
-    QCOMPARE(plan.entry(0).reasonText(), QStringLiteral("体重が読めません（x0）"));
+    QCOMPARE(plan.entry(0).reasonText(), QStringLiteral("体重が読み取れません（x0）"));
     QCOMPARE(plan.entry(ImportPlan::kMostDetails - 1).detail, QStringLiteral("x999"));
     QCOMPARE(plan.entry(ImportPlan::kMostDetails).detail, QString());
     QCOMPARE(plan.entry(rows - 1).reason, ImportPlan::Reason::WeightUnreadable);
