@@ -33,6 +33,8 @@ public:
 
     static const QString kHeading;
     static const QString kHeldInLog;
+    static const QString kImportCopy;
+    static const QString kTrashCopy;
     // How a copy is named on its line: its file, the engine and when it was made.
     static QString copyText(const ConflictCopies::Copy& copy);
 

@@ -355,6 +355,6 @@ QString RecordsFromElsewhere::heldTrashQuestion(const QString& copy)
 QString RecordsFromElsewhere::noLongerHeldText(const QString& copy)
 {
     return QStringLiteral("競合コピー「%1」に記録ファイルにない記録があるため、ごみ箱に移動しませんでした。"
-                          "「コピーを取り込む…」で記録ファイルに加えられます。")
-        .arg(copy);
+                          "「%2」で記録ファイルに加えられます。")
+        .arg(copy, ConflictBanner::kImportCopy);
 }

@@ -365,7 +365,8 @@ void TestHistoryWindow::focusOrder()
                                                    {window.redoButton(), QStringLiteral("やり直す")},
                                                    {elsewhere.addButton(), QStringLiteral("記録を追加…")},
                                                    {elsewhere.importButton(), QStringLiteral("取り込む…")},
-                                                   {window.closeButton(), QStringLiteral("閉じる")}};
+                                                   {window.closeButton(), QStringLiteral("閉じる")},
+                                                   {window.chart()->saveButton(), QStringLiteral("グラフを保存…")}};
     for (const auto& [widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
     // Mnemonics the Japanese way, after the text.
@@ -374,9 +375,12 @@ void TestHistoryWindow::focusOrder()
                                                        {window.redoButton(), QStringLiteral("やり直す(&R)")},
                                                        {elsewhere.addButton(), QStringLiteral("記録を追加(&A)…")},
                                                        {elsewhere.importButton(), QStringLiteral("取り込む(&I)…")},
-                                                       {window.closeButton(), QStringLiteral("閉じる(&C)")}};
+                                                       {window.closeButton(), QStringLiteral("閉じる(&C)")},
+                                                       {window.chart()->printButton(), QStringLiteral("印刷(&P)…")},
+                                                       {window.chart()->saveButton(), QStringLiteral("グラフを保存(&S)…")}};
     for (const auto& [button, text] : texts)
         QCOMPARE(button->text(), text);
+    QCOMPARE(HistoryWindow::kHint, QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで修正し、Enter キーで確定してください"));
     QTest::keyClick(focused(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }

@@ -229,7 +229,7 @@ void TestImportPreview::previewTellsEachRow()
         QVERIFY(!preview.model()->index(0, ImportPreviewModel::OutcomeColumn).data(Qt::DecorationRole).isValid());
 
         // Off at first; on, the file wins the day that differs.
-        QCOMPARE(preview.replaceOption()->text(), ImportPreview::kReplaceOption);
+        QCOMPARE(preview.replaceOption()->text(), u"同じ日の記録はファイルの値で上書きする"_qs);
         QVERIFY(!preview.replaceOption()->isChecked());
         QTest::mouseClick(preview.replaceOption(), Qt::LeftButton);
         QCOMPARE(outcome(preview, 2), u"上書き"_qs);
@@ -481,7 +481,8 @@ void TestImportPreview::conflictCopiesNamedAndMerged()
     // Oldest first: Dropbox's names only its day.
     QCOMPARE(named, (QStringList{names[2] + u" を取り込む"_qs, names[0] + u" を取り込む"_qs,
                                  names[1] + u" を取り込む"_qs}));
-    QVERIFY(banner.findChild<QLabel*>()->text() == ConflictBanner::kHeading);
+    QCOMPARE(banner.findChild<QLabel*>()->text(),
+             u"同期サービスが、この記録ファイルの競合コピーを残しています。取り込むと、コピーにしかない記録が記録ファイルに加わります。"_qs);
 
     m_boxes->yes = trash;
     NextModal<ImportPreview> merging([](ImportPreview& preview) {
@@ -525,6 +526,8 @@ void TestImportPreview::importOptionOpensThePreview()
     QCOMPARE(answers.requests.size(), 1);
     QCOMPARE(answers.requests[0].caption, RecordsFromElsewhere::kOpenCaption);
     QCOMPARE(answers.requests[0].filters, RecordsFromElsewhere::kOpenFilters);
+    // Another program's file is 体重データ, and every kind the readers take is in its pattern.
+    QCOMPARE(answers.requests[0].filters.value(0), u"体重データ (*.csv *.tsv *.txt *.xml *.zip *.json)"_qs);
 }
 
 void TestImportPreview::mainDialogOpensWithImport()

@@ -15,6 +15,8 @@ private slots:
     void systemCause_data();
     void systemCause();
     void otherCausesKeepTheSystemsText();
+    void detailBeforeItsSentencesFullStop_data();
+    void detailBeforeItsSentencesFullStop();
 };
 
 void TestFileCause::systemCause_data()
@@ -59,4 +61,35 @@ void TestFileCause::otherCausesKeepTheSystemsText()
 }
 
 QTEST_GUILESS_MAIN(TestFileCause)
+void TestFileCause::detailBeforeItsSentencesFullStop_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("expected");
+
+    const QString eio = QStringLiteral("入出力エラーが発生しました");
+    QTest::newRow("one sentence") << FileCause::cannotRead(eio)
+                                  << QStringLiteral("ファイルを読み込めません（入出力エラーが発生しました）。");
+    QTest::newRow("no detail") << FileCause::cannotRead(QString()) << QStringLiteral("ファイルを読み込めません。");
+    // The detail explains the first sentence, not the advice after it.
+    QTest::newRow("folder not writable")
+        << FileCause::folderNotWritable(QStringLiteral("/data"), eio)
+        << QStringLiteral("フォルダー「/data」に書き込めないため、保存できません（入出力エラーが発生しました）。"
+                          "このフォルダーに書き込めるようにするか、別のフォルダーを選んでください。");
+    QTest::newRow("record not flushed")
+        << FileCause::recordNotFlushed(eio)
+        << QStringLiteral("記録はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした（入出力エラーが発生しました）。"
+                          "停電などがあると、この記録は失われるおそれがあります。");
+    QTest::newRow("folder not flushed")
+        << FileCause::folderNotFlushed(eio)
+        << QStringLiteral("新しい内容はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした（入出力エラーが発生しました）。"
+                          "停電などがあると、この変更は失われるおそれがあります。");
+}
+
+void TestFileCause::detailBeforeItsSentencesFullStop()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, expected);
+    QCOMPARE(cause, expected);
+}
+
 #include "tst_filecause.moc"
