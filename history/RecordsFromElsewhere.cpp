@@ -41,7 +41,7 @@ const QStringList RecordsFromElsewhere::kOpenFilters = {
 const QString RecordsFromElsewhere::kDateOrderCaption = QStringLiteral("日付の読み方");
 const QString RecordsFromElsewhere::kDateOrderQuestion = QStringLiteral(
     "このファイルの日付は、日と月のどちらが先に書かれているのか、値からは決められません（たとえば 03/04/2024）。"
-    "どちらとして読みますか？");
+    "どちらとして読み取りますか？");
 const QStringList RecordsFromElsewhere::kDateOrders = {
     QStringLiteral("日が先（03/04 は 4月3日）"),
     QStringLiteral("月が先（03/04 は 3月4日）"),
