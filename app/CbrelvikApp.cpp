@@ -3,21 +3,27 @@
 #include "CbrelvikDlg.h"
 #include "CommandLine.h"
 #include "DialogFont.h"
+#include "ProgramIcon.h"
 #include "QtTranslations.h"
+#include "StartupSteps.h"
+#include "StylePixmaps.h"
 
 #include <QFileInfo>
-#include <QIcon>
 
 CbrelvikApp::CbrelvikApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    StartupSteps::mark("application");
     // Message boxes take the program file's name, without extension, as caption.
     setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
     setApplicationVersion(QStringLiteral(BRELVIK_VERSION));
     setDesktopFileName(QStringLiteral("brelvik"));
-    setWindowIcon(QIcon(QStringLiteral(":/brelvik/brelvik.png")));
+    setWindowIcon(ProgramIcon::icon());
+    StylePixmaps::prime();
+    StartupSteps::mark("icon");
     // Message boxes and the save dialog speak Japanese too: give them the same font.
     setFont(DialogFont::get());
+    StartupSteps::mark("font");
 }
 
 bool CbrelvikApp::InitInstance()

@@ -16,6 +16,7 @@
 #include "LinkLabel.h"
 #include "LogState.h"
 #include "MessageBox.h"
+#include "ProgramIcon.h"
 #include "ProgramModules.h"
 #include "PromoServer.h"
 #include "StartUpZero.h"
@@ -24,6 +25,7 @@
 #include "PromoState.h"
 #include "PromoText.h"
 #include "SaveDialog.h"
+#include "StartupSteps.h"
 #include "UrlOpener.h"
 #include "WeightLogFile.h"
 #include "WindowMenu.h"
@@ -63,7 +65,7 @@ CbrelvikDlg::CbrelvikDlg(QWidget* parent)
     // Room for the widest date and time there can be.
     : TemplateDialog(DialogTemplate::mainDialog(), {{IDC_NOW, nowText(QDateTime(QDate(2000, 12, 28), QTime(20, 58)))}},
                      parent)
-    , m_hIcon(QStringLiteral(":/brelvik/brelvik.png"))
+    , m_hIcon(ProgramIcon::icon())
     , m_windowMenu(new WindowMenu(this))
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -182,11 +184,13 @@ void CbrelvikDlg::OnInitDialog()
     FetchPage(0, warn);
     m_prText->setPlainText(PromoTextLines(g_strPrText).join(u'\n'));
     FetchPage(1, warn);
+    StartupSteps::mark("promotion panel");
 
     const QDateTime now = Clock::now();
     m_now->setText(nowText(now));
 
     LoadLastHeight();
+    StartupSteps::mark("log's tail");
 }
 
 void CbrelvikDlg::OnEnChangeHeight()

@@ -3,6 +3,7 @@
 #include "DialogFont.h"
 
 #include "LinkLabel.h"
+#include "ProgramIcon.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -99,7 +100,7 @@ void TemplateDialog::createControls()
         }
         case Kind::Icon: {
             auto* label = new QLabel(this);
-            label->setPixmap(QPixmap(QStringLiteral(":/brelvik/brelvik.png")));
+            label->setPixmap(ProgramIcon::pixmap());
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
             break;
@@ -155,10 +156,29 @@ QWidget* TemplateDialog::control(int id) const
 
 bool TemplateDialog::textsFit() const
 {
-    return textsFit(m_units);
+    return textsFit(m_units, textWidths());
 }
 
-bool TemplateDialog::textsFit(const DialogUnits& units) const
+QList<int> TemplateDialog::textWidths() const
+{
+    const QFontMetrics metrics(font());
+    using Kind = ControlTemplate::Kind;
+    QList<int> widths(m_controls.size(), 0);
+    for (qsizetype i = 0; i < m_controls.size(); ++i) {
+        const ControlTemplate& c = m_template.controls[i];
+        if (c.kind == Kind::PushButton || c.kind == Kind::GroupBox) {
+            widths[i] = metrics.horizontalAdvance(c.text);
+        } else if (c.kind == Kind::Edit) {
+            // Read-only fields show what the program puts there: their
+            // longest text is known and must be readable whole.
+            if (const QString shown = m_measureTexts.value(c.id); !shown.isEmpty())
+                widths[i] = metrics.horizontalAdvance(shown);
+        }
+    }
+    return widths;
+}
+
+bool TemplateDialog::textsFit(const DialogUnits& units, const QList<int>& widths) const
 {
     const QFontMetrics metrics(font());
     using Kind = ControlTemplate::Kind;
@@ -167,12 +187,11 @@ bool TemplateDialog::textsFit(const DialogUnits& units) const
         const QRect rect = units.toPixels(c.rect);
         switch (c.kind) {
         case Kind::PushButton:
-            if (metrics.horizontalAdvance(c.text) + kButtonPadding > rect.width()
-                || metrics.height() + kEditFrame > rect.height())
+            if (widths[i] + kButtonPadding > rect.width() || metrics.height() + kEditFrame > rect.height())
                 return false;
             break;
         case Kind::GroupBox:
-            if (metrics.horizontalAdvance(c.text) + 2 * metrics.averageCharWidth() > rect.width())
+            if (widths[i] + 2 * metrics.averageCharWidth() > rect.width())
                 return false;
             break;
         case Kind::Label:
@@ -187,10 +206,7 @@ bool TemplateDialog::textsFit(const DialogUnits& units) const
             const bool framed = !(c.style & ControlTemplate::NoBorder);
             if (metrics.height() + (framed ? kEditFrame : 0) > rect.height())
                 return false;
-            // Read-only fields show what the program puts there: their
-            // longest text is known and must be readable whole.
-            const QString shown = m_measureTexts.value(c.id);
-            if (!shown.isEmpty() && metrics.horizontalAdvance(shown) + kEditPadding > rect.width())
+            if (widths[i] > 0 && widths[i] + kEditPadding > rect.width())
                 return false;
             break;
         }
@@ -207,7 +223,8 @@ void TemplateDialog::layOutControls()
     // Grow the dialog unit, never the font, until every text can be read whole;
     // the layout keeps its proportions that way.
     DialogUnits units(font());
-    for (double scale = 1.0; scale < kLargestScale && !textsFit(units); scale += kScaleStep)
+    const QList<int> widths = textWidths();
+    for (double scale = 1.0; scale < kLargestScale && !textsFit(units, widths); scale += kScaleStep)
         units = units.scaled(scale + kScaleStep);
     m_units = units;
 

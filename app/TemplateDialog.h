@@ -44,7 +44,11 @@ protected:
 private:
     void createControls();
     void layOutControls();
-    bool textsFit(const DialogUnits& units) const;
+    // The width each control's one-line text takes (a button's, a group's,
+    // a filled field's longest), 0 for none: measured once, as it does not
+    // change with the units.
+    QList<int> textWidths() const;
+    bool textsFit(const DialogUnits& units, const QList<int>& widths) const;
 
     const DialogTemplate& m_template;
     const QHash<int, QString> m_measureTexts;

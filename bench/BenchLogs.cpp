@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -94,4 +95,13 @@ void BenchLogs::correctByTurns(LogHistory& history, qsizetype row, bool& other)
     const QString weight = other ? QStringLiteral("60.1") : QStringLiteral("60.2");
     if (history.correct(row, LogHistory::Field::Weight, weight) != DataErrorKind::None)
         std::abort();
+}
+
+double BenchLogs::median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }

@@ -7,6 +7,8 @@ class LogHistory;
 
 #include <QtGlobal>
 
+#include <vector>
+
 // Logs for the benchmarks: count records, one a day from 1 January 1990 at
 // 07:05, each made once per run in a temporary folder under the working
 // directory, so run the benchmarks on a real disk.
@@ -32,4 +34,7 @@ public:
     // Sets the weight of row to 60.1 or 60.2 by turns (other says which),
     // so that the log keeps its size.
     static void correctByTurns(LogHistory& history, qsizetype row, bool& other);
+
+    // The middle of values, or the mean of the two in the middle; 0 for none.
+    static double median(std::vector<double> values);
 };

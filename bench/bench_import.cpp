@@ -1,17 +1,19 @@
 // Records from elsewhere, on files of the sizes people bring:
 // - the preview of a CSV of 1,000,000 rows (read, every row parsed, and
 //   compared with a ten-year log), beside reading the same file in the same
-//   1 MiB steps and finding its line ends with memchr;
+//   1 MiB steps and finding its line ends with memchr, with the threads the
+//   machine has and pinned to one core;
 // - a 1 MiB table whose first row opens a quote that never closes, followed
 //   by blank lines or by rows: a stray quote must not make reading quadratic;
 // - the import of 36,500 records into a 3,650-record log, all of them before
 //   the log's first record, so that every record is renumbered, beside
-//   copying the resulting file and flushing the copy;
+//   copying the resulting file and flushing the copy and its folder;
 // - an Apple Health export.xml of 1 GB, beside a bare QXmlStreamReader pass
 //   that only reads every token of it, with the peak memory of each above
 //   what the process held before.
 // The files are made at run time in a temporary folder under the working
-// directory (run it on a real disk) and removed at the end.
+// directory (run it on a real disk) and removed at the end. A summary on
+// stderr sets the medians beside their floors and the aims.
 #include "BenchLogs.h"
 #include "ImportSource.h"
 #include "LogHistory.h"
@@ -22,14 +24,80 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Every iteration's wall time, in milliseconds, by what was timed.
+std::map<std::string, std::vector<double>>& timings()
+{
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+
+// Times its own life into the timings of name.
+class Timed
+{
+public:
+    explicit Timed(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+    ~Timed()
+    {
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - m_started;
+        timings()[m_name].push_back(took.count());
+    }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    std::string m_name;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+};
+
+// While it lives, this thread and every thread it starts run on the one
+// core it is on now, as on a machine of one core.
+class OneCore
+{
+public:
+    explicit OneCore(bool pinned)
+    {
+        if (!pinned || sched_getaffinity(0, sizeof m_all, &m_all) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, sched_getcpu()), &one);
+        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_all, &m_all);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t m_all{};
+    bool m_pinned = false;
+};
+
+std::string csvName(const char* what, bool quoted, bool oneCore)
+{
+    return std::string(what) + (quoted ? " quoted" : " plain") + (oneCore ? ", one core" : "");
+}
 
 constexpr qint64 kCsvRows = 1'000'000;
 constexpr qint64 kImported = 36'500;
@@ -81,9 +149,13 @@ QString csvOf(bool quoted)
 // Read in 1 MiB steps, as the import reads, and every line end found.
 void BM_CsvReadAndMemchr(benchmark::State& state)
 {
-    const QByteArray path = QFile::encodeName(csvOf(state.range(0) != 0));
+    const bool quoted = state.range(0) != 0;
+    const OneCore pinned(state.range(1) != 0);
+    const QByteArray path = QFile::encodeName(csvOf(quoted));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
+    const std::string name = csvName("memchr", quoted, state.range(1) != 0);
     for (auto _ : state) {
+        const Timed timed(name);
         const int fd = ::open(path.constData(), O_RDONLY);
         if (fd < 0)
             std::abort();
@@ -102,11 +174,15 @@ void BM_CsvReadAndMemchr(benchmark::State& state)
 
 void BM_CsvPreview(benchmark::State& state)
 {
-    const QString path = csvOf(state.range(0) != 0);
+    const bool quoted = state.range(0) != 0;
+    const OneCore pinned(state.range(1) != 0);
+    const QString path = csvOf(quoted);
     LogHistory log(BenchLogs::logOf(kLogRecords));
     log.read();
     qsizetype added = 0;
+    const std::string name = csvName("preview", quoted, state.range(1) != 0);
     for (auto _ : state) {
+        const Timed timed(name);
         std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
         if (!plan || plan->rowCount() != kCsvRows)
             std::abort();
@@ -178,12 +254,14 @@ void BM_ImportWrite(benchmark::State& state)
         LogHistory history(path);
         history.read();
         state.ResumeTiming();
+        const Timed timed("import write");
         history.put(records, 170);
     }
     state.counters["bytes"] = double(QFile(path).size());
 }
 
-// The file an import of 36,500 records makes of the log, copied and flushed.
+// The file an import of 36,500 records makes of the log, copied and
+// flushed, and its folder flushed, as a replacing write of the log flushes it.
 void BM_ImportResultCopyAndFsync(benchmark::State& state)
 {
     {
@@ -197,8 +275,15 @@ void BM_ImportResultCopyAndFsync(benchmark::State& state)
         history.put(importedRecords(), 170);
     }
     const QString to = BenchLogs::folder().filePath(QStringLiteral("copy.csv"));
-    for (auto _ : state)
+    const QByteArray folder = QFile::encodeName(BenchLogs::folder().path());
+    for (auto _ : state) {
+        const Timed timed("copy + fsync");
         BenchLogs::copyAndFsync(importTarget(), to);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            std::abort();
+        ::close(dir);
+    }
     state.counters["bytes"] = double(QFile(importTarget()).size());
 }
 
@@ -341,10 +426,40 @@ void BM_XmlImport(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+void printSummary()
+{
+    const auto& all = timings();
+    const auto ms = [&all](const std::string& name) {
+        const auto found = all.find(name);
+        return found == all.end() ? 0.0 : BenchLogs::median(found->second);
+    };
+    struct Aim {
+        std::string name;
+        std::string floor;
+        double limit;
+    };
+    std::vector<Aim> aims;
+    for (const bool quoted : {false, true}) {
+        for (const bool oneCore : {false, true})
+            aims.push_back({csvName("preview", quoted, oneCore), csvName("memchr", quoted, oneCore), oneCore ? 3.0 : 2.0});
+    }
+    aims.push_back({"import write", "copy + fsync", 2.0});
+    std::fprintf(stderr, "\n%-26s %10s %-22s %10s %8s\n", "median", "(ms)", "floor", "(ms)", "ratio");
+    for (const Aim& aim : aims) {
+        const double took = ms(aim.name);
+        const double floor = ms(aim.floor);
+        if (took <= 0 || floor <= 0)
+            continue;
+        std::fprintf(stderr, "%-26s %10.2f %-22s %10.2f %7.2fx   aim at most %.0fx: %s\n", aim.name.c_str(), took,
+                     aim.floor.c_str(), floor, took / floor, aim.limit, took <= aim.limit * floor ? "met" : "MISSED");
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_CsvReadAndMemchr)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvPreview)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The second argument pins the process to one core.
+BENCHMARK(BM_CsvReadAndMemchr)->ArgNames({"quoted", "one_core"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvPreview)->ArgNames({"quoted", "one_core"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvStrayQuote)->ArgName("rows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportResultCopyAndFsync)->Unit(benchmark::kMillisecond);
@@ -352,4 +467,13 @@ BENCHMARK(BM_ImportResultCorrect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlBarePass)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XmlImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    benchmark::Shutdown();
+    return 0;
+}

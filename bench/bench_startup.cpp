@@ -98,16 +98,49 @@ struct Child {
     int out = -1; // read end of the child's standard output
 };
 
+// A step the launched program passed on its way to its first paint.
+struct Step {
+    std::string name;
+    double ms = 0;       // since the step before, the first since the launch
+    double peakMiB = 0;  // the process's peak memory by its end
+};
+
 struct Launch {
     std::string failure; // empty when the launch went as it should
     double shownSeconds = 0;
     double peakMiB = 0;
+    std::vector<Step> steps;
 };
 
 struct Samples {
     std::vector<double> shownMs;
     std::vector<double> peakMiB;
+    std::vector<std::string> stepOrder; // as the program passes them
+    std::map<std::string, std::vector<double>> stepMs;
+    std::map<std::string, std::vector<double>> stepPeakMiB;
 };
+
+// The steps after the time of the first paint on the program's line:
+// "|name=nanoseconds,KiB" each (FirstPaintSteps), in the order reached; the
+// time from the last step to the end of the paint is one more.
+std::vector<Step> stepsOf(const std::string& line, long long started, long long shown)
+{
+    std::vector<Step> steps;
+    long long before = started;
+    for (size_t at = line.find('|'); at != std::string::npos; at = line.find('|', at + 1)) {
+        const size_t equals = line.find('=', at);
+        const size_t comma = line.find(',', equals);
+        if (equals == std::string::npos || comma == std::string::npos)
+            break;
+        const long long ns = std::strtoll(line.c_str() + equals + 1, nullptr, 10);
+        const long kib = std::strtol(line.c_str() + comma + 1, nullptr, 10);
+        steps.push_back({line.substr(at + 1, equals - at - 1), (ns - before) / 1e6, kib / 1024.0});
+        before = ns;
+    }
+    if (!steps.empty())
+        steps.push_back({"painted and flushed", (shown - before) / 1e6, 0});
+    return steps;
+}
 
 long long monotonicNs()
 {
@@ -202,6 +235,9 @@ Launch launchOnce(const std::string& program, const std::vector<std::string>& ar
             launch.failure = program + " did not say when its window was shown";
         launch.shownSeconds = (shown - started) / 1e9;
         launch.peakMiB = usage.ru_maxrss / 1024.0; // KiB on Linux
+        launch.steps = stepsOf(out, started, shown);
+        if (!launch.steps.empty())
+            launch.steps.back().peakMiB = launch.peakMiB;
     }
     return launch;
 }
@@ -356,6 +392,12 @@ void BM_Startup(benchmark::State& state, Start start)
         peakSum += launch.peakMiB;
         samples.shownMs.push_back(launch.shownSeconds * 1000);
         samples.peakMiB.push_back(launch.peakMiB);
+        for (const Step& step : launch.steps) {
+            if (!samples.stepMs.count(step.name))
+                samples.stepOrder.push_back(step.name);
+            samples.stepMs[step.name].push_back(step.ms);
+            samples.stepPeakMiB[step.name].push_back(step.peakMiB);
+        }
     }
     state.counters["peak_MiB"] = benchmark::Counter(peakSum, benchmark::Counter::kAvgIterations);
 }
@@ -415,13 +457,18 @@ void BM_ReadAndParse(benchmark::State& state, Start start)
     }
 }
 
-double median(std::vector<double> values)
+// Where the time and the memory of each start-up go, step by step.
+void printSteps()
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    for (const auto& [start, samples] : setting().samples) {
+        if (samples.stepOrder.empty())
+            continue;
+        std::fprintf(stderr, "\n%-26s %12s %16s\n", kStartNames[static_cast<int>(start)], "step (ms)",
+                     "peak RSS (MiB)");
+        for (const std::string& step : samples.stepOrder)
+            std::fprintf(stderr, "  %-24s %12.2f %16.1f\n", step.c_str(), BenchLogs::median(samples.stepMs.at(step)),
+                         BenchLogs::median(samples.stepPeakMiB.at(step)));
+    }
 }
 
 void printSummary()
@@ -432,17 +479,17 @@ void printSummary()
     std::fprintf(stderr, "\n%-26s %8s %12s %16s\n", "start-up, median", "launches", "shown (ms)", "peak RSS (MiB)");
     for (const auto& [start, samples] : all) {
         std::fprintf(stderr, "%-26s %8zu %12.1f", kStartNames[static_cast<int>(start)], samples.shownMs.size(),
-                     median(samples.shownMs));
+                     BenchLogs::median(samples.shownMs));
         if (samples.peakMiB.empty())
             std::fprintf(stderr, "\n");
         else
-            std::fprintf(stderr, " %16.1f\n", median(samples.peakMiB));
+            std::fprintf(stderr, " %16.1f\n", BenchLogs::median(samples.peakMiB));
     }
     // The history window's aims: a long log against the one-record window,
     // and the longest against reading and parsing it plus that window.
     const auto shownMs = [&all](Start start) {
         const auto found = all.find(start);
-        return found == all.end() ? 0.0 : median(found->second.shownMs);
+        return found == all.end() ? 0.0 : BenchLogs::median(found->second.shownMs);
     };
     const double one = shownMs(Start::HistoryOneRecord);
     struct Aim {
@@ -473,17 +520,22 @@ void printSummary()
             const auto found = all.find(floor);
             if (found == all.end() || found->second.shownMs.empty())
                 continue;
-            const double time = median(program->second.shownMs) / median(found->second.shownMs);
-            const double memory = median(program->second.peakMiB) / median(found->second.peakMiB);
+            const double time = BenchLogs::median(program->second.shownMs) / BenchLogs::median(found->second.shownMs);
+            const double memory = BenchLogs::median(program->second.peakMiB) / BenchLogs::median(found->second.peakMiB);
             const std::string ratio =
                 std::string(kStartNames[static_cast<int>(start)]) + " / " + kStartNames[static_cast<int>(floor)];
             std::fprintf(stderr, "%-34s %11.2fx %15.2fx", ratio.c_str(), time, memory);
             // Without a server the program loads nothing the main dialog does not.
             if (start == Start::ProgramNoServer && floor == Start::MainDialog)
                 std::fprintf(stderr, "   aim at most 1.05x: %s", time <= 1.05 && memory <= 1.05 ? "met" : "MISSED");
+            // And it starts near an empty dialog, in time and in memory.
+            if (start == Start::ProgramNoServer && floor == Start::EmptyDialog)
+                std::fprintf(stderr, "   aims at most 1.4x: %s, 1.25x: %s", time <= 1.4 ? "met" : "MISSED",
+                             memory <= 1.25 ? "met" : "MISSED");
             std::fprintf(stderr, "\n");
         }
     }
+    printSteps();
 }
 
 } // namespace

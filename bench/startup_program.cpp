@@ -10,6 +10,7 @@
 #include "ExitAfterFirstPaint.h"
 #include "MessageBox.h"
 #include "PageSource.h"
+#include "ProgramSteps.h"
 #include "PrefetchedPages.h"
 #include "ProgramModules.h"
 #include "PromoServer.h"
@@ -20,17 +21,22 @@
 
 int main(int argc, char** argv)
 {
+    FirstPaintSteps::reached("main");
+    const ProgramSteps steps;
     if (argc > 1)
         setenv(PromoServer::EnvironmentVariable, argv[1], 1);
     if (PromoServer::configured()) {
         QString why;
         PageSource::use(ProgramModules::pageFetcher(why), why);
         PrefetchedPages::start();
+        FirstPaintSteps::reached("page fetch started");
     }
     CbrelvikApp app(argc, argv);
     MessageBox::Recorder boxes;
     CbrelvikDlg dlg;
+    FirstPaintSteps::reached("controls");
     dlg.Prepare();
+    FirstPaintSteps::reached("prepared");
     if (!boxes.shown.isEmpty()) {
         for (const MessageBox::Shown& box : std::as_const(boxes.shown))
             std::fprintf(stderr, "startup_program: %s\n", qPrintable(box.text));
@@ -42,5 +48,6 @@ int main(int argc, char** argv)
     }
     new ExitAfterFirstPaint(&dlg);
     dlg.show();
+    FirstPaintSteps::reached("shown");
     return app.exec();
 }

@@ -21,6 +21,8 @@ namespace {
 
 // The bar's steps: a file's bytes are counted in 64-bit, the bar in int.
 constexpr int kSteps = 1000;
+// How often the bar takes the reading's progress.
+constexpr int kBarStepMs = 30;
 
 } // namespace
 
@@ -34,7 +36,6 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
 std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& path, ImportOptions options)
 {
     std::atomic<bool> cancel{false};
-    std::atomic<bool> finished{false};
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     std::atomic<bool> reported{false};
@@ -68,12 +69,18 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
         } catch (...) {
             failure = std::current_exception();
         }
-        finished.store(true, std::memory_order_release);
     };
 
+    // Quit from the reading thread as soon as the read ends: the window
+    // waits for the file, not for the bar's next step. Made before the
+    // thread, so that an end that comes first is still heard by exec().
+    QEventLoop loop;
     std::thread worker;
     try {
-        worker = std::thread(work);
+        worker = std::thread([&] {
+            work();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
     } catch (const std::system_error&) {
         // No thread to be had: read here, without a bar.
         work();
@@ -86,20 +93,16 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
         progress.setAutoReset(false);
         progress.setAutoClose(false);
         QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
-        QEventLoop loop;
-        QTimer poll;
-        poll.setInterval(30);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (finished.load(std::memory_order_acquire)) {
-                loop.quit();
-                return;
-            }
+        // The bar follows the bytes read in steps a user sees move.
+        QTimer steps;
+        steps.setInterval(kBarStepMs);
+        QObject::connect(&steps, &QTimer::timeout, &progress, [&] {
             const qint64 of = total.load(std::memory_order_relaxed);
             const qint64 at = done.load(std::memory_order_relaxed);
             if (!progress.wasCanceled())
                 progress.setValue(of > 0 ? int(double(at) / double(of) * (kSteps - 1)) : 0);
         });
-        poll.start();
+        steps.start();
         progress.setValue(0);
         loop.exec();
         worker.join();

@@ -307,11 +307,13 @@ LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fal
     // that changed to the last.
     const qint64 oldSize = m_bytes.size();
     const qint64 newSize = placed.bytes.size();
-    const qint64 offset = std::mismatch(m_bytes.cbegin(), m_bytes.cend(), placed.bytes.cbegin(), placed.bytes.cend()).first
-        - m_bytes.cbegin();
+    const char* const was = m_bytes.constData();
+    const char* const now = placed.bytes.constData();
+    const qint64 offset = std::mismatch(was, was + oldSize, now, now + newSize).first - was;
+    // Read through pointers: the log's own operator[] would check at every
+    // byte whether it is shared, over a whole log behind a change at its top.
     qint64 same = 0;
-    while (same < oldSize - offset && same < newSize - offset
-           && m_bytes[oldSize - 1 - same] == placed.bytes[newSize - 1 - same])
+    while (same < oldSize - offset && same < newSize - offset && was[oldSize - 1 - same] == now[newSize - 1 - same])
         ++same;
     const auto firstRow = std::upper_bound(m_rows.cbegin(), m_rows.cend(), offset,
                                            [](qint64 at, const Row& r) { return at < r.start; });

@@ -22,6 +22,10 @@ constexpr qint64 kMinutesPerDay = 24 * 60;
 constexpr int kMostNumber = 11;
 // Room for a record's line: a number, the date and time, three numbers and CR LF.
 constexpr int kMostLine = kMostNumber + 20 + 2 * kMostHundredthsChars + kMostBmiChars + 8;
+// The weights whose texts are kept at once: 0.01 kg apart, 40.96 kg.
+constexpr size_t kWeighedSlots = 4096;
+// Room for "123.45,12.345" many times over.
+constexpr int kWeighedChars = 32;
 
 qint64 keyOf(QDate day, QTime time)
 {
@@ -36,11 +40,45 @@ public:
     char* put(char* to, const NewRecord& record, qint64 height);
 
 private:
+    // A weight's text and its BMI's behind it, for one height; length 0
+    // when they are too long to keep (never for a body's weight).
+    struct Weighed {
+        qint64 weight = -1;
+        qint64 height = -1;
+        quint8 length = 0;
+        char text[kWeighedChars] = {};
+    };
+    char* putWeighed(char* to, qint64 weight, qint64 height);
+
     // Mostly one height for all the records: written once.
     qint64 m_height = -1;
     char m_heightText[kMostHundredthsChars] = {};
     qsizetype m_heightLength = 0;
+    // An import repeats a few hundred weights at one height, tens of
+    // thousands of times: each pair is written and its BMI worked out once,
+    // kept by the weight (a slot each, the last pair of the slot's weights).
+    std::vector<Weighed> m_weighed = std::vector<Weighed>(kWeighedSlots);
 };
+
+char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
+{
+    Weighed& slot = m_weighed[size_t(quint64(weight) % kWeighedSlots)];
+    if (slot.weight == weight && slot.height == height && slot.length > 0) {
+        std::memcpy(to, slot.text, slot.length);
+        return to + slot.length;
+    }
+    char* const start = to;
+    to = WriteHundredths(to, weight);
+    *to++ = ',';
+    // As an Add works it out from the texts written: n / 100 is the double
+    // that the text of n hundredths reads as.
+    to = WriteBmi(to, ComputeBmi(ToSingle(double(weight) / 100), ToSingle(double(height) / 100)));
+    slot.weight = weight;
+    slot.height = height;
+    slot.length = to - start <= kWeighedChars ? quint8(to - start) : 0;
+    std::memcpy(slot.text, start, slot.length);
+    return to;
+}
 
 char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
 {
@@ -74,11 +112,7 @@ char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
     std::memcpy(to, m_heightText, size_t(m_heightLength));
     to += m_heightLength;
     *to++ = ',';
-    to = WriteHundredths(to, record.weight);
-    *to++ = ',';
-    // As an Add works it out from the texts written: n / 100 is the double
-    // that the text of n hundredths reads as.
-    return WriteBmi(to, ComputeBmi(ToSingle(double(record.weight) / 100), ToSingle(double(height) / 100)));
+    return putWeighed(to, record.weight, height);
 }
 
 char* putNumber(char* to, qint64 number)
@@ -127,11 +161,14 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     for (qsizetype i = 0; i < m_records.size(); ++i)
         keys[i] = keyOf(given[i].day, given[i].time);
     m_placed.reserve(m_records.size());
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    // Records given in date order, as an import gives them, need no sorting.
-    if (!std::is_sorted(keys.cbegin(), keys.cend()))
+    // Records given in date order, as an import gives them, need no sorting
+    // and no list of their order: they are taken as given.
+    std::vector<qsizetype> order;
+    if (!std::is_sorted(keys.cbegin(), keys.cend())) {
+        order.resize(keys.size());
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    }
 
     // Taken earliest first, every search below only moves on.
     Outcome* const outcomes = m_outcomes.data();
@@ -141,7 +178,8 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     size_t placeAt = 0;  // into laterMin: the first entry whose rest is all later than the record
     qint64 lastDay = std::numeric_limits<qint64>::min();
     qsizetype lastBefore = 0;
-    for (const qsizetype index : order) {
+    for (qsizetype n = 0; n < m_records.size(); ++n) {
+        const qsizetype index = order.empty() ? n : order[size_t(n)];
         const NewRecord& record = given[index];
         Outcome& outcome = outcomes[index];
         const qint64 key = keys[index];

@@ -2,12 +2,15 @@
 #include "Clock.h"
 #include "DialogFixture.h"
 #include "ControlIds.h"
+#include "ProgramIcon.h"
 #include "QtTranslations.h"
+#include "StylePixmaps.h"
 #include "WindowMenu.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +38,8 @@ private slots:
     void menuKeysFollowFocus();
     void aboutBoxContents();
     void qtDialogsSpeakJapanese();
+    void iconAsLoadedByName();
+    void stylePicturesKeyedAsQtKeysThem();
 
 private:
     // Runs what opens a modal box, notes the box and closes it with Enter.
@@ -227,4 +232,35 @@ void TestWindowChrome::qtDialogsSpeakJapanese()
     QCOMPARE(english, QStringLiteral("Save As"));
     QVERIFY2(japanese != english, qPrintable(japanese));
     QCOMPARE(cancel, QStringLiteral("キャンセル"));
+}
+
+void TestWindowChrome::iconAsLoadedByName()
+{
+    // Read without the format guessed, the icon is the same picture.
+    const QPixmap byName(QStringLiteral(":/brelvik/brelvik.png"));
+    QVERIFY(!byName.isNull());
+    const QImage icon = ProgramIcon::pixmap().toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon, byName.toImage());
+    QVERIFY(ProgramIcon::icon().availableSizes().contains(QSize(32, 32)));
+}
+
+void TestWindowChrome::stylePicturesKeyedAsQtKeysThem()
+{
+    // A key of another shape than QPixmap::load()'s would leave the style
+    // loading the group box's frame, and every image plugin, at first paint.
+    const QString frame = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    QPixmapCache::clear();
+    QPixmap cached;
+    QVERIFY(!QPixmapCache::find(StylePixmaps::cacheKey(frame), &cached));
+    const QPixmap loaded(frame);
+    QVERIFY(!loaded.isNull());
+    QVERIFY(QPixmapCache::find(StylePixmaps::cacheKey(frame), &cached));
+    QCOMPARE(cached.cacheKey(), loaded.cacheKey());
+
+    QPixmapCache::clear();
+    StylePixmaps::prime();
+    QVERIFY(QPixmapCache::find(StylePixmaps::cacheKey(frame), &cached));
+    QCOMPARE(cached.toImage(), loaded.toImage());
+    QPixmapCache::clear();
 }

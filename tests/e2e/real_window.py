@@ -456,9 +456,12 @@ def private_home(workdir):
     }
 
 
-# What start-up must not map: the page fetch's and the history's libraries.
+# What start-up must not map: the page fetch's and the history's libraries,
+# and what the main dialog never draws with: Qt Svg and the image format and
+# icon engine plugins, which only a guessed image format loads.
 FETCH_LIBRARIES = ("libcurl",)
 HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport")
+UNUSED_LIBRARIES = ("libQt6Svg", "imageformats/", "iconengines/")
 
 
 def mapped(program, names):
@@ -476,10 +479,11 @@ def check_loaded_libraries(folder, program_path, env, workdir):
     program = start([program_path], cwd=folder, env=env, stdout=out, stderr=subprocess.STDOUT)
     try:
         window = wait_for_window(env, program)
-        found = mapped(program, FETCH_LIBRARIES + HISTORY_LIBRARIES)
+        unwanted = FETCH_LIBRARIES + HISTORY_LIBRARIES + UNUSED_LIBRARIES
+        found = mapped(program, unwanted)
         if found:
             raise Failure("mapped at start without a promotion server: %s" % ", ".join(found))
-        print("ok   no server: start-up maps none of %s" % ", ".join(FETCH_LIBRARIES + HISTORY_LIBRARIES))
+        print("ok   no server: start-up maps none of %s" % ", ".join(unwanted))
         xdotool(env, "windowfocus", "--sync", window)
         keys = ["key", "--delay", KEY_DELAY_MS]
         xdotool(env, *keys, *["Tab"] * TABS_TO_FIX, "Return")

@@ -161,6 +161,17 @@ void TestLogPlacement::put_data()
         << QByteArray(",1,2011_10_13,07:00,170,61,21.107\r\n,2,2011_10_14,07:00,165.5,60.5,22.088\r\n"
                       ",3,2011_10_15,07:02,170,64,22.145\r\n,4,2011_10_16,07:00,170,59,20.415\r\n")
         << QList{Kind::SecondOfDay, Kind::Inserted, Kind::Inserted, Kind::Inserted} << QList<qsizetype>{-1, 0, 3, 1};
+    // The texts of a weight and its BMI are written once for a height and
+    // then copied: the same weight at another height, and a weight kept in
+    // the same place (40.96 kg heavier), are each worked out anew.
+    QTest::newRow("one weight at two heights, and a weight 40.96 kg apart")
+        << k15
+        << QList{record("2011-10-12", "07:00", 6050, 16000), record("2011-10-13", "07:00", 6050),
+                 record("2011-10-14", "07:00", 6050 + 4096, 17000)}
+        << 0.0f
+        << QByteArray(",1,2011_10_12,07:00,160,60.5,23.633\r\n,2,2011_10_13,07:00,170,60.5,20.934\r\n"
+                      ",3,2011_10_14,07:00,170,101.46,35.107\r\n,4,2011_10_15,07:02,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted, Kind::Inserted} << QList<qsizetype>{0, 1, 2};
     // Out of order, the log is never reordered: each record goes after the
     // last one in file order that is not later than it.
     QTest::newRow("a log out of date order")
