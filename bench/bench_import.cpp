@@ -15,6 +15,7 @@
 // directory (run it on a real disk) and removed at the end. A summary on
 // stderr sets the medians beside their floors and the aims.
 #include "BenchLogs.h"
+#include "ImportComparison.h"
 #include "ImportSource.h"
 #include "LogHistory.h"
 
@@ -186,8 +187,7 @@ void BM_CsvPreview(benchmark::State& state)
         std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
         if (!plan || plan->rowCount() != kCsvRows)
             std::abort();
-        plan->compare(log, 170);
-        added = plan->counts().added;
+        added = std::move(*plan).compare(log, 170).counts().added;
     }
     state.counters["rows"] = double(kCsvRows);
     state.counters["added"] = double(added);

@@ -6,6 +6,7 @@
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
 #include "EventGuard.h"
+#include "FarFromTrendQuestion.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryPoints.h"
@@ -14,8 +15,6 @@
 #include "NumberCellDelegate.h"
 #include "PushButton.h"
 #include "RecordsFromElsewhere.h"
-#include "TrendCheck.h"
-#include "TrendSummary.h"
 #include "WeightChart.h"
 #include "WindowState.h"
 
@@ -36,7 +35,6 @@ const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
 const QString HistoryWindow::kHint =
     QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで修正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
-const QString HistoryWindow::kWeightCheckCaption = QStringLiteral("体重の確認");
 const QString HistoryWindow::kUndo = QStringLiteral("元に戻す");
 const QString HistoryWindow::kRedo = QStringLiteral("やり直す");
 
@@ -422,16 +420,7 @@ bool HistoryWindow::weightConfirmed(int viewRow, const QString& text)
     // A weight the correction refuses is told so by it.
     if (checked.error != DataErrorKind::None || !record)
         return true;
-    const std::optional<double> around = TrendCheck::trendAround(WeightTrend(HistoryPoints(m_history)), record->day);
-    if (!around || !TrendCheck::isFar(checked.value, *around))
-        return true;
-    return MessageBox::ask(this, kWeightCheckCaption, farFromTrendQuestion(weight.trimmed(), *around));
-}
-
-QString HistoryWindow::farFromTrendQuestion(const QString& weight, double trendKg)
-{
-    return QStringLiteral("体重 %1 kg は、その日の移動平均 %2 から大きく離れています。このまま記録しますか？")
-        .arg(weight, TrendSummary::kg(trendKg));
+    return FarFromTrendQuestion::confirmed(this, m_history, record->day, checked.value, weight.trimmed());
 }
 
 QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)

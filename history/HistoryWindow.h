@@ -69,15 +69,12 @@ public:
     static const QString kTableName;
     static const QString kHint;
     static const QString kDeleteCaption;
-    static const QString kWeightCheckCaption;
     static const QString kUndo;
     static const QString kRedo;
     // The confirmation naming the row to delete.
     static QString deleteQuestion(const HistoryModel& model, int viewRow);
     // What an import wrote: count records, replaced of them in place of the log's.
     static QString importedText(qsizetype count, qsizetype replaced);
-    // The question before a corrected weight far from the trend is stored.
-    static QString farFromTrendQuestion(const QString& weight, double trendKg);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -39,9 +39,9 @@ int* choiceOf(TableMapping& mapping, int choice)
 
 } // namespace
 
-ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* owner)
+ImportPreview::ImportPreview(ImportComparison& comparison, const LogHistory& log, QWidget* owner)
     : QDialog(owner)
-    , m_plan(plan)
+    , m_comparison(comparison)
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -49,7 +49,7 @@ ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* o
 
     m_heading = new QLabel(this);
     m_heading->setWordWrap(true);
-    m_heading->setToolTip(plan.path());
+    m_heading->setToolTip(comparison.read().path());
 
     // The columns a table was read by, each to be chosen again.
     m_mapping = new QWidget(this);
@@ -66,7 +66,7 @@ ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* o
         connect(choice, &QComboBox::activated, this, [this] { EventGuard::run(this, [this] { onColumnChosen(); }); });
     }
 
-    m_model = new ImportPreviewModel(plan, log, this);
+    m_model = new ImportPreviewModel(comparison, log, this);
     m_table = new QTableView(this);
     m_table->setAccessibleName(kTableName);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -125,7 +125,7 @@ ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* o
 
     // A copy of the log is mostly the log's own records: the few that differ
     // are what there is to see.
-    m_differences->setChecked(plan.source() == ImportPlan::Source::BrelvikLog);
+    m_differences->setChecked(comparison.read().source() == ImportPlan::Source::BrelvikLog);
     showPlan();
     fitColumns();
     WindowState::follow(this, nullptr, log.path(), QStringLiteral("import"));
@@ -134,8 +134,8 @@ ImportPreview::ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* o
 
 void ImportPreview::showPlan()
 {
-    m_heading->setText(headingText(m_plan));
-    const std::optional<ImportPlan::TableLayout>& table = m_plan.tableLayout();
+    m_heading->setText(headingText(m_comparison.read()));
+    const std::optional<ImportPlan::TableLayout>& table = m_comparison.read().tableLayout();
     m_mapping->setVisible(table.has_value());
     if (table) {
         TableMapping mapping = table->mapping;
@@ -148,8 +148,8 @@ void ImportPreview::showPlan()
             box->setCurrentIndex(std::max(0, box->findData(*choiceOf(mapping, choice))));
         }
     }
-    m_span->setText(ImportPreviewModel::spanText(m_plan.firstDate(), m_plan.lastDate()));
-    m_span->setVisible(m_plan.rowCount() > 0);
+    m_span->setText(ImportPreviewModel::spanText(m_comparison.firstDate(), m_comparison.lastDate()));
+    m_span->setVisible(m_comparison.rowCount() > 0);
     if (m_model->rowCount() > 0)
         m_table->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::ClearAndSelect
                                                                               | QItemSelectionModel::Rows);
@@ -206,7 +206,7 @@ bool ImportPreview::eventFilter(QObject* watched, QEvent* event)
 
 void ImportPreview::onColumnChosen()
 {
-    const std::optional<ImportPlan::TableLayout>& table = m_plan.tableLayout();
+    const std::optional<ImportPlan::TableLayout>& table = m_comparison.read().tableLayout();
     if (!table)
         return;
     TableMapping mapping = table->mapping;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportPlan.h"
+#include "ImportComparison.h"
 
 #include <QDialog>
 
@@ -26,12 +26,12 @@ class ImportPreview : public QDialog
     Q_OBJECT
 public:
     // What a choice of columns asks for: the file read again by mapping (and
-    // compared), into the same plan. False when it was not (cancelled, or
+    // compared), into the same comparison. False when it was not (cancelled, or
     // the file no longer reads): the preview then stays as it was.
     using Reread = std::function<bool(const TableMapping& mapping)>;
 
-    // plan has been compared with log; both must outlive the window.
-    ImportPreview(ImportPlan& plan, const LogHistory& log, QWidget* owner = nullptr);
+    // comparison was made against log; both must outlive the window.
+    ImportPreview(ImportComparison& comparison, const LogHistory& log, QWidget* owner = nullptr);
 
     void setReread(Reread reread) { m_reread = std::move(reread); }
 
@@ -66,7 +66,7 @@ private:
     void onColumnChosen();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    ImportPlan& m_plan;
+    ImportComparison& m_comparison;
     ImportPreviewModel* m_model = nullptr;
     Reread m_reread;
     QLabel* m_heading = nullptr;

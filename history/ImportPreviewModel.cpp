@@ -46,9 +46,9 @@ QString withReasons(const QString& outcome, const QStringList& reasons)
 
 } // namespace
 
-ImportPreviewModel::ImportPreviewModel(ImportPlan& plan, const LogHistory& log, QObject* parent)
+ImportPreviewModel::ImportPreviewModel(ImportComparison& comparison, const LogHistory& log, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_plan(plan)
+    , m_comparison(comparison)
     , m_log(log)
 {
     countRows();
@@ -69,8 +69,8 @@ void ImportPreviewModel::countRows()
     // differences are.
     m_counts = Counts();
     m_shown.clear();
-    for (qsizetype i = 0; i < m_plan.rowCount(); ++i) {
-        const ImportPlan::Entry e = m_plan.entry(i);
+    for (qsizetype i = 0; i < m_comparison.rowCount(); ++i) {
+        const ImportPlan::Entry e = m_comparison.entry(i);
         switch (e.status) {
         case Status::Added: ++(e.ticked ? m_counts.added : m_counts.skipped); break;
         case Status::InLogDiffers:
@@ -106,7 +106,7 @@ qsizetype ImportPreviewModel::planIndex(int row) const
 const ImportPlan::Entry& ImportPreviewModel::entryOfRow(int row) const
 {
     if (row != m_cachedRow) {
-        m_cached = m_plan.entry(planIndex(row));
+        m_cached = m_comparison.entry(planIndex(row));
         m_cachedRow = row;
     }
     return m_cached;
@@ -126,7 +126,7 @@ bool ImportPreviewModel::setTicked(int row, bool ticked)
         return false;
     if (entry.ticked == ticked)
         return true;
-    m_plan.setTicked(planIndex(row), ticked);
+    m_comparison.setTicked(planIndex(row), ticked);
     const int step = ticked ? 1 : -1;
     if (entry.status == Status::Added) {
         m_counts.added += step;
@@ -143,7 +143,7 @@ bool ImportPreviewModel::setTicked(int row, bool ticked)
 
 void ImportPreviewModel::tickAllDiffering(bool ticked)
 {
-    m_plan.tickAllDiffering(ticked);
+    m_comparison.tickAllDiffering(ticked);
     const qsizetype several = m_counts.kept - (m_counts.differing - m_counts.replaced);
     m_counts.replaced = ticked ? m_counts.differing : 0;
     m_counts.kept = several + m_counts.differing - m_counts.replaced;
@@ -157,7 +157,7 @@ int ImportPreviewModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(std::min<qsizetype>(m_onlyDifferences ? qsizetype(m_shown.size()) : m_plan.rowCount(), INT_MAX));
+    return int(std::min<qsizetype>(m_onlyDifferences ? qsizetype(m_shown.size()) : m_comparison.rowCount(), INT_MAX));
 }
 
 int ImportPreviewModel::columnCount(const QModelIndex& parent) const

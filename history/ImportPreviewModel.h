@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportPlan.h"
+#include "ImportComparison.h"
 
 #include <QAbstractTableModel>
 
@@ -41,8 +41,8 @@ public:
         qsizetype differing = 0;    // InLogDiffers, ticked or not
     };
 
-    // plan (compared) and log must outlive the model.
-    ImportPreviewModel(ImportPlan& plan, const LogHistory& log, QObject* parent = nullptr);
+    // comparison and log must outlive the model.
+    ImportPreviewModel(ImportComparison& comparison, const LogHistory& log, QObject* parent = nullptr);
 
     // The plan was read or compared again: every row anew.
     void planChanged();
@@ -88,7 +88,7 @@ private:
     const ImportPlan::Entry& entryOfRow(int row) const;
     void countRows();
 
-    ImportPlan& m_plan;
+    ImportComparison& m_comparison;
     const LogHistory& m_log;
     bool m_onlyDifferences = false;
     std::vector<qsizetype> m_shown; // the plan's indices shown, while only the differences are

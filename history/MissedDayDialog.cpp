@@ -3,17 +3,14 @@
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
 #include "EventGuard.h"
+#include "FarFromTrendQuestion.h"
 #include "FileError.h"
 #include "FolderFlushError.h"
 #include "HistoryModel.h"
-#include "HistoryPoints.h"
-#include "HistoryWindow.h"
 #include "Hundredths.h"
 #include "LogPlacement.h"
 #include "MessageBox.h"
 #include "NumberFieldValidator.h"
-#include "TrendCheck.h"
-#include "WeightTrend.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -215,12 +212,8 @@ void MissedDayDialog::OnBnClickedAdd()
         return;
 
     NewRecord record{m_calendar->selectedDate(), m_time->time(), weightHundredths, heightHundredths, false};
-    const std::optional<double> around = TrendCheck::trendAround(WeightTrend(HistoryPoints(m_log)), record.day);
-    const double kg = double(weightHundredths) / 100;
-    if (around && TrendCheck::isFar(kg, *around)
-        && !MessageBox::ask(this, HistoryWindow::kWeightCheckCaption,
-                            HistoryWindow::farFromTrendQuestion(QString::fromLatin1(HundredthsText(weightHundredths)),
-                                                                *around))) {
+    if (!FarFromTrendQuestion::confirmed(this, m_log, record.day, double(weightHundredths) / 100,
+                                         QString::fromLatin1(HundredthsText(weightHundredths)))) {
         m_weight->setFocus();
         m_weight->selectAll();
         return;

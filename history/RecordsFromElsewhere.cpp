@@ -166,58 +166,59 @@ std::optional<ImportPlan> RecordsFromElsewhere::readPlan(QWidget* owner, const Q
     return std::nullopt;
 }
 
-bool RecordsFromElsewhere::settle(QWidget* owner, const QString& path, std::optional<ImportPlan>& plan,
-                                  ImportOptions& options, Answers& answers)
+std::optional<ImportComparison> RecordsFromElsewhere::settle(QWidget* owner, const QString& path, ImportPlan plan,
+                                                             ImportOptions& options, Answers& answers)
 {
     // A decimal comma in a table separated by commas splits each weight in
     // two: only the user can say so, and the file is read again with it.
-    const std::optional<ImportPlan::TableLayout>& table = plan->tableLayout();
+    const std::optional<ImportPlan::TableLayout>& table = plan.tableLayout();
     if (table && table->decimalCommaOpen && !options.decimalComma) {
         options.decimalComma = MessageBox::ask(owner, kDecimalCommaCaption, kDecimalCommaQuestion);
         if (*options.decimalComma) {
-            plan = readPlan(owner, path, options);
-            if (!plan)
-                return false;
+            std::optional<ImportPlan> again = readPlan(owner, path, options);
+            if (!again)
+                return std::nullopt;
+            plan = std::move(*again);
         }
     }
-    if (plan->dateOrder() == ImportPlan::DateOrder::Ambiguous) {
+    if (plan.dateOrder() == ImportPlan::DateOrder::Ambiguous) {
         if (!answers.order) {
-            const QString example = plan->dateOrderExample();
+            const QString example = plan.dateOrderExample();
             const int order = MessageBox::choose(owner, kDateOrderCaption, dateOrderQuestion(example),
                                                  dateOrderChoices(example));
             if (order < 0)
-                return false;
+                return std::nullopt;
             answers.order = order == 0 ? ImportPlan::DateOrder::DayFirst : ImportPlan::DateOrder::MonthFirst;
         }
-        plan->setDateOrder(*answers.order);
+        plan.setDateOrder(*answers.order);
     }
     const LogHistory& log = m_window.model()->history();
-    const float height = answers.fallbackHeight();
-    plan->compare(log, height);
-    const ImportPlan::UnitOffer offer = plan->unitOffer();
+    ImportComparison comparison = std::move(plan).compare(log, answers.fallbackHeight());
+    const ImportPlan::UnitOffer offer = comparison.unitOffer();
     if (offer != ImportPlan::UnitOffer::None) {
         if (!answers.convert) {
             qint64 example = 0;
-            for (qsizetype i = 0; i < plan->rowCount() && example == 0; ++i) {
-                const ImportPlan::Entry entry = plan->entry(i);
+            for (qsizetype i = 0; i < comparison.rowCount() && example == 0; ++i) {
+                const ImportPlan::Entry entry = comparison.entry(i);
                 example = entry.status == ImportPlan::Status::Refused ? 0 : entry.weight;
             }
             answers.convert = MessageBox::ask(owner, kUnitCaption, unitQuestion(offer, example));
         }
         if (*answers.convert) {
-            plan->convertWeights(offer);
-            plan->compare(log, height);
+            ImportPlan converted = std::move(comparison).plan();
+            converted.convertWeights(offer);
+            comparison = std::move(converted).compare(log, answers.fallbackHeight());
         }
     }
-    if (plan->needsHeight() && !answers.height) {
+    if (comparison.needsHeight() && !answers.height) {
         // Given up, the rows stay refused for want of it, as the preview tells.
         answers.height = NumberInput::ask(owner, kHeightCaption, kHeightQuestion, 50, 250);
         if (answers.height)
-            plan->compare(log, answers.fallbackHeight());
+            comparison = std::move(comparison).plan().compare(log, answers.fallbackHeight());
         else
             answers.height = 0;
     }
-    return true;
+    return comparison;
 }
 
 void RecordsFromElsewhere::importFile(const QString& path)
@@ -227,27 +228,34 @@ void RecordsFromElsewhere::importFile(const QString& path)
     std::optional<ImportPlan> plan = readPlan(&m_window, path, options);
     Answers answers;
     answers.mainDialogHeight = m_window.mainDialogHeight();
-    if (!plan || !settle(&m_window, path, plan, options, answers))
+    if (!plan)
+        return;
+    std::optional<ImportComparison> comparison = settle(&m_window, path, std::move(*plan), options, answers);
+    if (!comparison)
         return;
     const LogHistory& log = m_window.model()->history();
     {
-        ImportPreview preview(*plan, log, &m_window);
-        // Columns chosen again: the file is read by them, into the plan the
-        // preview shows, or the preview stays as it was.
+        ImportPreview preview(*comparison, log, &m_window);
+        // Columns chosen again: the file is read by them and compared, into
+        // the comparison the preview shows, or the preview stays as it was.
         preview.setReread([&](const TableMapping& mapping) {
             ImportOptions again = options;
             again.mapping = mapping;
             std::optional<ImportPlan> read = readPlan(&preview, path, again);
-            if (!read || !settle(&preview, path, read, again, answers))
+            std::optional<ImportComparison> compared;
+            if (read)
+                compared = settle(&preview, path, std::move(*read), again, answers);
+            if (!compared)
                 return false;
             options = std::move(again);
-            *plan = std::move(*read);
+            *comparison = std::move(*compared);
             return true;
         });
         if (preview.exec() != QDialog::Accepted)
             return;
     }
-    const LogHistory::PutResult result = m_window.model()->put(plan->records(), answers.fallbackHeight());
+    const LogHistory::PutResult result =
+        m_window.model()->put(comparison->records(), comparison->fallbackHeightCm());
     m_window.showImported(result);
     if (isCopyBesideLog(path))
         offerTrash(path);

@@ -4,7 +4,7 @@
 
 #include <QFileSystemWatcher>
 #include "ImportOptions.h"
-#include "ImportPlan.h"
+#include "ImportComparison.h"
 
 #include <QObject>
 #include <QString>
@@ -98,9 +98,9 @@ private:
     // or the user cancelled.
     std::optional<ImportPlan> readPlan(QWidget* owner, const QString& path, const ImportOptions& options);
     // Asks what the rows cannot tell (reading the file again for its decimal
-    // comma) and compares the plan with the log; false when the user gave up.
-    bool settle(QWidget* owner, const QString& path, std::optional<ImportPlan>& plan, ImportOptions& options,
-                Answers& answers);
+    // comma) and compares the plan with the log; none when the user gave up.
+    std::optional<ImportComparison> settle(QWidget* owner, const QString& path, ImportPlan plan,
+                                           ImportOptions& options, Answers& answers);
     bool isCopyBesideLog(const QString& path) const;
     void offerTrash(const QString& path);
     // The banner's 「ごみ箱に移動…」: asked, and only while the copy still

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "ReadFile.h"
+#include "TextLines.h"
 
 #include <QList>
 #include <QSet>
@@ -9,11 +10,9 @@
 namespace {
 
 // A record without its number: ",12,2011_10_15,07:05,170,60,20.761" gives
-// "2011_10_15,07:05,170,60,20.761". Its line end aside too.
+// "2011_10_15,07:05,170,60,20.761".
 QByteArrayView recordOf(QByteArrayView line)
 {
-    if (line.endsWith('\r'))
-        line.chop(1);
     const qsizetype first = line.indexOf(',');
     const qsizetype second = first < 0 ? -1 : line.sliced(first + 1).indexOf(',');
     return second < 0 ? line : line.sliced(first + 1 + second + 1);
@@ -22,16 +21,11 @@ QByteArrayView recordOf(QByteArrayView line)
 template <typename Each>
 void forEachRecord(const QByteArray& bytes, Each each)
 {
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
-        if (!line.trimmed().isEmpty())
-            each(recordOf(line));
-        start = end + 1;
-    }
+    ForEachTextLine(bytes, [&](const TextLine& line) {
+        if (!line.text.trimmed().isEmpty())
+            each(recordOf(line.text));
+        return true;
+    });
 }
 
 } // namespace

@@ -1,12 +1,7 @@
 #include "ImportPlan.h"
 
-#include "Bmi.h"
-#include "HistoryPoints.h"
-#include "ImportDate.h"
-#include "LogPlacement.h"
+#include "CivilDate.h"
 #include "NumberCheck.h"
-#include "TrendCheck.h"
-#include "WeightTrend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,15 +19,6 @@ static_assert(int(Status::Refused) < 8, "a status fits ImportRow::status");
 constexpr qsizetype kLongestDetail = 40;
 
 constexpr int kDefaultSecond = 7 * 3600; // ImportPlan::defaultTime()
-// The international pound in kilograms, as a fraction.
-constexpr qint64 kPoundNumerator = 45359237;
-constexpr qint64 kPoundDenominator = 100000000;
-// How near a weight's share of the trend comes to a pound's when it is
-// a number of pounds: 3 % either way.
-constexpr double kUnitShareSlack = 0.03;
-// A trend says something of a day only this near one of the log's records:
-// a scale's export of years before the log began is not held against it.
-constexpr qint64 kNearTrendDays = 90;
 
 int secondOr(const ImportRow& row)
 {
@@ -43,13 +29,6 @@ int secondOr(const ImportRow& row)
 bool fromComparing(quint8 reason)
 {
     return reason == quint8(Reason::NoHeight) || reason == quint8(Reason::BmiOutOfRange);
-}
-
-// The BMI as an Add writes it lies within what a body can have.
-bool bmiWithin(qint64 weight, qint64 height)
-{
-    const float bmi = ComputeBmi(ToSingle(double(weight) / 100), ToSingle(double(height) / 100));
-    return bmi >= ImportPlan::kLeastBmi && bmi <= ImportPlan::kMostBmi;
 }
 
 qint64 roundedRatio(qint64 value, qint64 numerator, qint64 denominator)
@@ -153,7 +132,7 @@ void ImportPlan::add(const ImportRow& given)
         ++m_openRows;
     } else if (row.readReason == 0) {
         if (row.day == 0)
-            row.day = qint32(ImportDate::julianDay(row.year, row.first, row.second));
+            row.day = qint32(CivilDate::julianDay(row.year, row.first, row.second));
         if (row.day == 0)
             row.readReason = quint8(Reason::DateUnreadable);
         else if (row.day > m_todayDay)
@@ -297,9 +276,9 @@ qint64 ImportPlan::dayOf(const ImportRow& row) const
 {
     switch (m_order) {
     case DateOrder::DayFirst:
-        return ImportDate::julianDay(row.year, row.second, row.first);
+        return CivilDate::julianDay(row.year, row.second, row.first);
     case DateOrder::MonthFirst:
-        return ImportDate::julianDay(row.year, row.first, row.second);
+        return CivilDate::julianDay(row.year, row.first, row.second);
     case DateOrder::NotNeeded:
     case DateOrder::Ambiguous:
         break;
@@ -384,7 +363,7 @@ NewRecord ImportPlan::recordOf(const ImportRow& row, bool replaceSameDay) const
             replaceSameDay};
 }
 
-QList<qsizetype> ImportPlan::firstOfDays(bool compared)
+QList<qsizetype> ImportPlan::firstOfDays(Counts& counts)
 {
     if (m_order == DateOrder::Ambiguous)
         throw std::logic_error("the date order has to be settled first");
@@ -392,17 +371,15 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
     // thousand days.
     std::vector<qsizetype> best(size_t(m_lastDay - m_firstDay + 1), -1);
     std::vector<int> bestSecond(best.size());
-    Counts counts;
+    counts = Counts();
     forEachRow([&](ImportRow& row, qsizetype i) {
         // Read before the status is written: they share a word, and a read
         // of it behind a write of a part stalls (a million rows are gone through).
         const int second = secondOr(row);
-        if (compared) {
-            // What the last comparison with a log said goes.
-            if (fromComparing(row.reason))
-                row.reason = 0;
-            row.status = quint8(row.reason == 0 ? Status::SecondReading : Status::Refused);
-        }
+        // What the last comparison with a log said goes.
+        if (fromComparing(row.reason))
+            row.reason = 0;
+        row.status = quint8(row.reason == 0 ? Status::SecondReading : Status::Refused);
         if (row.reason != 0) {
             ++counts.refused;
             return;
@@ -422,167 +399,8 @@ QList<qsizetype> ImportPlan::firstOfDays(bool compared)
         if (i >= 0)
             firsts.append(i);
     }
-    if (compared) {
-        counts.second -= firsts.size();
-        m_counts = counts;
-    }
+    counts.second -= firsts.size();
     return firsts;
-}
-
-void ImportPlan::compare(const LogHistory& log, float fallbackHeightCm)
-{
-    const QList<qsizetype> firsts = firstOfDays(true);
-    m_candidates.clear();
-    m_firsts = firsts;
-    m_tickedCount = 0;
-    m_noHeightRows = 0;
-    m_unitOffer = UnitOffer::None;
-    m_unitExample = -1;
-    QList<NewRecord> records;
-    records.reserve(firsts.size());
-    for (const qsizetype i : firsts)
-        records.append(recordOf(rowAt(i), true));
-    const LogPlacement placement(log, records, fallbackHeightCm);
-    // The weights are held against the trend of the log as it is (TrendCheck,
-    // as for a correction), one lookup a day.
-    const WeightTrend trend = log.rowCount() > 0 ? WeightTrend(HistoryPoints(log)) : WeightTrend();
-    const auto nearTrend = [&trend](QDate day) -> std::optional<double> {
-        const QList<WeightTrend::Day>& days = trend.days();
-        const auto at = std::lower_bound(days.cbegin(), days.cend(), day,
-                                         [](const WeightTrend::Day& d, QDate date) { return d.date < date; });
-        const bool nearAfter = at != days.cend() && at->date.toJulianDay() - day.toJulianDay() <= kNearTrendDays;
-        const bool nearBefore = at != days.cbegin() && day.toJulianDay() - std::prev(at)->date.toJulianDay() <= kNearTrendDays;
-        return nearAfter || nearBefore ? TrendCheck::trendAround(trend, day) : std::nullopt;
-    };
-    // The days of the span the log has records of: only another reading of
-    // such a day can be one of them.
-    std::vector<bool> inLog(firsts.isEmpty() ? 0 : size_t(m_lastDay - m_firstDay + 1), false);
-    qsizetype withTrend = 0;
-    qsizetype asPounds = 0;
-    qsizetype asKilograms = 0;
-    qsizetype firstAsPounds = -1;
-    qsizetype firstAsKilograms = -1;
-    for (qsizetype k = 0; k < firsts.size(); ++k) {
-        ImportRow& row = rowAt(firsts[k]);
-        const LogPlacement::Outcome& outcome = placement.outcomes()[k];
-        Candidate candidate{qint32(outcome.logRow), qint32(outcome.height)};
-        candidate.heightDiffers = records[k].height > 0 && outcome.logHeight > 0 && records[k].height != outcome.logHeight;
-        inLog[size_t(row.day - m_firstDay)] = outcome.logRow >= 0;
-        switch (outcome.kind) {
-        case LogPlacement::Kind::Inserted:
-            row.status = quint8(Status::Added);
-            ++m_counts.added;
-            break;
-        case LogPlacement::Kind::Replaced:
-        case LogPlacement::Kind::KeptDiffers:
-            row.status = quint8(Status::InLogDiffers);
-            ++m_counts.differs;
-            break;
-        case LogPlacement::Kind::KeptSame:
-            row.status = quint8(Status::InLog);
-            ++m_counts.inLog;
-            break;
-        case LogPlacement::Kind::KeptSeveral:
-            row.status = quint8(Status::InLogSeveral);
-            ++m_counts.several;
-            break;
-        case LogPlacement::Kind::SecondOfDay:
-            row.status = quint8(Status::SecondReading);
-            ++m_counts.second;
-            break;
-        case LogPlacement::Kind::NoHeight:
-            row.status = quint8(Status::Refused);
-            row.reason = quint8(Reason::NoHeight);
-            ++m_counts.refused;
-            ++m_noHeightRows;
-            break;
-        }
-        if (outcome.height > 0 && !bmiWithin(row.weight, outcome.height)) {
-            // No body's: a weight or a height in another unit. The missed-day
-            // dialog may write one the user insists on; an import never does.
-            --(row.status == quint8(Status::Added) ? m_counts.added : m_counts.differs);
-            ++m_counts.refused;
-            row.status = quint8(Status::Refused);
-            row.reason = quint8(Reason::BmiOutOfRange);
-        }
-        if (const std::optional<double> around = nearTrend(records[k].day);
-            around && *around > 0 && row.status != quint8(Status::Refused)) {
-            const double kg = double(row.weight) / 100;
-            candidate.far = TrendCheck::isFar(kg, *around)
-                && (row.status == quint8(Status::Added) || row.status == quint8(Status::InLogDiffers));
-            const double share = kg / *around;
-            const double pound = double(kPoundDenominator) / double(kPoundNumerator);
-            ++withTrend;
-            if (!row.pounds && std::fabs(share - pound) <= kUnitShareSlack * pound) {
-                ++asPounds;
-                firstAsPounds = firstAsPounds < 0 ? firsts[k] : firstAsPounds;
-            } else if (row.pounds && std::fabs(share - 1 / pound) <= kUnitShareSlack / pound) {
-                ++asKilograms;
-                firstAsKilograms = firstAsKilograms < 0 ? firsts[k] : firstAsKilograms;
-            }
-        }
-        candidate.ticked = row.status == quint8(Status::Added) && !candidate.far;
-        m_tickedCount += candidate.ticked ? 1 : 0;
-        m_candidates.insert(firsts[k], candidate);
-    }
-    if (asPounds * 2 > withTrend) {
-        m_unitOffer = UnitOffer::ReadAsPounds;
-        m_unitExample = firstAsPounds;
-    } else if (asKilograms * 2 > withTrend) {
-        m_unitOffer = UnitOffer::ReadAsKilograms;
-        m_unitExample = firstAsKilograms;
-    }
-
-    // Another reading of a day that says what one of the log's records of
-    // that day says is in the log as much as the first: a copy of the log
-    // merged back shows no change.
-    if (std::find(inLog.cbegin(), inLog.cend(), true) == inLog.cend())
-        return;
-    forEachRow([&](ImportRow& row, qsizetype i) {
-        if (row.status != quint8(Status::SecondReading) || !inLog[size_t(row.day - m_firstDay)])
-            return;
-        const qsizetype same = placement.sameInLog(recordOf(row, false));
-        if (same < 0)
-            return;
-        row.status = quint8(Status::InLog);
-        --m_counts.second;
-        ++m_counts.inLog;
-        m_candidates.insert(i, {qint32(same), 0});
-    });
-}
-
-void ImportPlan::setTicked(qsizetype index, bool ticked)
-{
-    // A window's check box may be clicked on any row; only these take it.
-    if (index < 0 || index >= m_rowCount)
-        return;
-    const Status status = Status(rowAt(index).status);
-    if (status != Status::Added && status != Status::InLogDiffers)
-        return;
-    const auto at = m_candidates.find(index);
-    if (at == m_candidates.end() || at->ticked == ticked)
-        return;
-    at->ticked = ticked;
-    m_tickedCount += ticked ? 1 : -1;
-}
-
-void ImportPlan::tickAllDiffering(bool ticked)
-{
-    for (const qsizetype i : std::as_const(m_firsts)) {
-        Candidate& candidate = m_candidates[i];
-        if (rowAt(i).status != quint8(Status::InLogDiffers) || (ticked && candidate.far) || candidate.ticked == ticked)
-            continue;
-        candidate.ticked = ticked;
-        m_tickedCount += ticked ? 1 : -1;
-    }
-}
-
-std::pair<qint64, qint64> ImportPlan::unitExample() const
-{
-    if (m_unitExample < 0)
-        return {0, 0};
-    const qint64 weight = rowAt(m_unitExample).weight;
-    return {weight, convertedWeight(weight, m_unitOffer)};
 }
 
 qint64 ImportPlan::convertedWeight(qint64 hundredths, UnitOffer offer)
@@ -615,57 +433,23 @@ void ImportPlan::convertWeights(UnitOffer offer)
             row.status = quint8(Status::Refused);
         }
     });
-    m_unitOffer = UnitOffer::None;
-    m_unitExample = -1;
-}
-
-QList<NewRecord> ImportPlan::records() const
-{
-    // The ticked rows by day; the log's rule keeps out what it has meanwhile.
-    QList<NewRecord> records;
-    for (const qsizetype i : m_firsts) {
-        if (m_candidates.value(i).ticked) {
-            const ImportRow& row = rowAt(i);
-            records.append(recordOf(row, row.status == quint8(Status::InLogDiffers)));
-        }
-    }
-    return records;
-}
-
-LogHistory::PutResult ImportPlan::apply(LogHistory& log, float fallbackHeightCm) const
-{
-    return log.put(records(), fallbackHeightCm);
 }
 
 ImportPlan::Entry ImportPlan::entry(qsizetype index) const
 {
     const ImportRow& row = rowAt(index);
-    const size_t part = partOf(index);
     Entry e;
-    e.line = row.line + m_partLine[part];
+    e.line = row.line + m_partLine[partOf(index)];
     e.date = row.day != 0 ? QDate::fromJulianDay(row.day) : QDate();
     e.timeGiven = row.secondOfDay >= 0;
     const int minutes = secondOr(row) / 60;
     e.time = QTime(minutes / 60, minutes % 60);
     e.pounds = row.pounds;
     e.weight = row.weight;
-    const Candidate candidate = m_candidates.value(index);
-    e.height = candidate.recordHeight > 0 ? candidate.recordHeight : row.height;
-    e.status = Status(row.status);
-    e.reason = Reason(row.reason);
-    e.detail = row.status == quint8(Status::Refused) ? detailOf(index) : QString();
-    e.logRow = candidate.logRow;
-    e.farFromTrend = candidate.far;
-    e.ticked = candidate.ticked;
-    e.heightDiffers = candidate.heightDiffers;
-    if (e.status == Status::InLogSeveral)
-        e.reason = Reason::SeveralInLog;
-    else if (e.farFromTrend)
-        e.reason = Reason::FarFromTrend;
+    e.height = row.height;
+    // As the file alone says, whatever a comparison said since.
+    e.reason = fromComparing(row.reason) ? Reason::None : Reason(row.reason);
+    e.status = e.reason == Reason::None ? Status::Added : Status::Refused;
+    e.detail = e.status == Status::Refused ? detailOf(index) : QString();
     return e;
-}
-
-ImportPlan::Counts ImportPlan::counts() const
-{
-    return m_counts;
 }

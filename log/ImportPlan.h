@@ -17,27 +17,28 @@
 #include <optional>
 #include <vector>
 
-// Everything found in a file chosen for import, and what taking it into the
-// log would do with each row: what a preview shows, and what 「取り込む」
-// writes. Made by ImportSource::read(); a plain value, so it may be made on
-// a worker thread and handed to the window, which then alone uses it.
+class ImportComparison;
+
+// Everything found in a file chosen for import, as its reader found it: what
+// ImportSource::read() gives. A plain value, so it may be made on a worker
+// thread and handed to the window, which then alone uses it.
 //
-// A window drives it like this:
+// What the plan can be asked before it meets the log is all it has: its
+// rows as read (entry(), Added or Refused), the span, the date order. The
+// rest follows from the log: compare() hands the plan over to an
+// ImportComparison, which alone tells each row's status, the counts, the
+// ticks and what 「取り込む」 writes, and gives the plan back to be read
+// otherwise (another date order, the weights in another unit) and compared
+// again. A window, like the tests, goes:
 //   1. ImportSource::read(path, options) gives the plan (or an ImportError).
 //   2. If dateOrder() is Ambiguous, ask whether 03/04/2024 means 3 April or
-//      March 4, and setDateOrder() the answer.
-//   3. compare(history, mainDialogHeight) against the log as it is now.
-//   4. If unitOffer() is not None, ask whether the weights are pounds (or
-//      kilograms), convertWeights() on yes and compare() again; if
-//      needsHeight(), ask for a height and compare() again with it.
-//   5. Show rowCount() rows with entry(i), counts() and firstDate() to
-//      lastDate(). Each Added or InLogDiffers row has a tick the user may
-//      change (setTicked(), tickAllDiffering() for
-//      「同じ日の記録はファイルの値で上書きする」); what is ticked is written.
-//   6. On 「取り込む」, apply(history, mainDialogHeight), or records() into
-//      LogHistory::put(): one change, taken back by LogHistory::undo(). On
-//      「キャンセル」, drop the plan.
-// The rule for putting records into the log is LogPlacement's; apply() runs
+//      March 4, and setDateOrder() the answer (compare() refuses it unsettled).
+//   3. std::move(plan).compare(log, fallbackHeightCm) gives the comparison
+//      (see ImportComparison for what it asks and shows).
+//   4. On 「取り込む」, LogHistory::put(comparison.records(),
+//      comparison.fallbackHeightCm()): one change, taken back by
+//      LogHistory::undo(). On 「キャンセル」, drop it.
+// The rule for putting records into the log is LogPlacement's; the put runs
 // it again against the log as it is then, so what is written always follows
 // the log, even one changed since the preview.
 class ImportPlan
@@ -154,9 +155,8 @@ public:
     const QString& path() const { return m_path; }
 
     qsizetype rowCount() const { return m_rowCount; }
+    // A row as read: Added, or Refused with the reason the file alone gives.
     Entry entry(qsizetype index) const;
-    // Once compared.
-    Counts counts() const;
     // The first and the last day among the rows that read (all but Refused).
     QDate firstDate() const { return m_firstDay != 0 ? QDate::fromJulianDay(m_firstDay) : QDate(); }
     QDate lastDate() const { return m_firstDay != 0 ? QDate::fromJulianDay(m_lastDay) : QDate(); }
@@ -173,40 +173,18 @@ public:
     void setDateOrderExample(const QString& text) { m_dateOrderExample = text; }
 
     // Works out each row's status against the log, whose height rule needs
-    // fallbackHeightCm: the height in the main dialog, 0 for none. Sets the
-    // ticks afresh: every Added row ticked but those far from the trend,
-    // every InLogDiffers row unticked.
-    void compare(const LogHistory& log, float fallbackHeightCm);
+    // fallbackHeightCm: the height in the main dialog, 0 for none. The plan
+    // goes into the comparison; ImportComparison::plan() gives it back.
+    // Throws std::logic_error while the date order is Ambiguous.
+    ImportComparison compare(const LogHistory& log, float fallbackHeightCm) &&;
 
-    // Once compared: the ticks. Only an Added or InLogDiffers row takes one;
-    // for any other the call does nothing.
-    void setTicked(qsizetype index, bool ticked);
-    // Ticks every InLogDiffers row not far from the trend, or unticks every
-    // one (「同じ日の記録はファイルの値で上書きする」); a far one is ticked on its own.
-    void tickAllDiffering(bool ticked);
-    // How many rows 「取り込む」 writes.
-    qsizetype tickedCount() const { return m_tickedCount; }
-    // Whether rows are refused for want of a height alone: none in the file,
-    // the log or the main dialog. Asked once, and compared again with it.
-    bool needsHeight() const { return m_noHeightRows > 0; }
-
-    // Once compared: whether the weights look like another unit.
-    UnitOffer unitOffer() const { return m_unitOffer; }
-    // A weight of the file as read and as the offer would read it, in
-    // hundredths of a kilogram, for the question (the first row the offer
-    // counted); {0, 0} when there is no offer.
-    std::pair<qint64, qint64> unitExample() const;
-    // Reads every row's weight in the unit offered; compare() again after it.
+    // Reads every row's weight in the unit offered (ImportComparison::unitOffer());
+    // compare() again after it.
     void convertWeights(UnitOffer offer);
     // A weight in hundredths of a kilogram as another unit would read its
     // number: the number read as pounds (ReadAsPounds) or the pounds turned
     // back into their number read as kilograms (ReadAsKilograms).
     static qint64 convertedWeight(qint64 hundredths, UnitOffer offer);
-
-    // What 「取り込む」 puts into the log: the ticked rows, each InLogDiffers
-    // one replacing its day's record.
-    QList<NewRecord> records() const;
-    LogHistory::PutResult apply(LogHistory& log, float fallbackHeightCm) const;
 
     // For the readers.
     // The heaviest weight taken, 500 kg, in hundredths.
@@ -244,10 +222,16 @@ public:
     qsizetype detailsLeftOut() const { return m_detailsLeftOut; }
 
 private:
+    friend class ImportComparison;
+
     struct SourceHeight {
         qint64 day = 0; // Julian day
         qint64 height = 0;
     };
+
+    // The international pound in kilograms, as a fraction.
+    static constexpr qint64 kPoundNumerator = 45359237;
+    static constexpr qint64 kPoundDenominator = 100000000;
 
     // The row's Julian day, 0 while it is none.
     qint64 dayOf(const ImportRow& row) const;
@@ -260,10 +244,10 @@ private:
     NewRecord recordOf(const ImportRow& row, bool replaceSameDay) const;
     QString detailOf(qsizetype index) const;
     void addDetail(qsizetype index, QString detail);
-    // Index of the first reading of each day among the rows that read. For
-    // compare(), every row is first set back to what its file alone says, and
-    // counted.
-    QList<qsizetype> firstOfDays(bool compared);
+    // Index of the first reading of each day among the rows that read, by
+    // day. Every row is first set back to what its file alone says, and
+    // counted into counts.
+    QList<qsizetype> firstOfDays(Counts& counts);
     size_t partOf(qsizetype index) const;
     const ImportRow& rowAt(qsizetype index) const;
     ImportRow& rowAt(qsizetype index);
@@ -298,22 +282,6 @@ private:
     qint64 m_readFirst = std::numeric_limits<qint64>::max();
     qint64 m_readLast = std::numeric_limits<qint64>::min();
     qsizetype m_withoutHeight = 0;
-    Counts m_counts;
-    // What compare() found for the first reading of each day, and for
-    // another reading that the log has.
-    struct Candidate {
-        qint32 logRow = -1;      // the day's record in the log
-        qint32 recordHeight = 0; // the height the record is written with
-        bool ticked = false;
-        bool far = false;
-        bool heightDiffers = false;
-    };
-    QHash<qsizetype, Candidate> m_candidates;
-    QList<qsizetype> m_firsts; // the first reading of each day, by day
-    qsizetype m_tickedCount = 0;
-    qsizetype m_noHeightRows = 0;
-    UnitOffer m_unitOffer = UnitOffer::None;
-    qsizetype m_unitExample = -1;
     std::vector<qint64> m_heightOnDay; // from m_firstDay on, when a row needs it
 };
 

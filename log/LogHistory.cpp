@@ -12,6 +12,7 @@
 #include "ReadFile.h"
 #include "ReplacingWrite.h"
 #include "StoredHeight.h"
+#include "TextLines.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -35,31 +36,6 @@ constexpr qint64 kShortestRecord = 27;
 bool isDigits(QByteArrayView text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int number(QByteArrayView digits)
-{
-    int value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
-}
-
-// YYYY_MM_DD naming a day of the calendar.
-QDate dateOf(QByteArrayView text)
-{
-    if (text.size() != 10 || text[4] != '_' || text[7] != '_' || !isDigits(text.first(4))
-        || !isDigits(text.sliced(5, 2)) || !isDigits(text.sliced(8, 2)))
-        return QDate();
-    return QDate(number(text.first(4)), number(text.sliced(5, 2)), number(text.sliced(8, 2)));
-}
-
-// HH:MM naming a time of day.
-QTime timeOf(QByteArrayView text)
-{
-    if (text.size() != 5 || text[2] != ':' || !isDigits(text.first(2)) || !isDigits(text.sliced(3, 2)))
-        return QTime();
-    return QTime(number(text.first(2)), number(text.sliced(3, 2)));
 }
 
 // A log of many megabytes is read into fresh memory, where faulting in each
@@ -129,17 +105,16 @@ void LogHistory::index()
     // unused is never touched, so it takes address space but no memory.
     m_rows = QList<Row>();
     m_rows.reserve(size / kShortestRecord + 1);
-    for (qint64 start = 0; start < size;) {
-        const auto* lineFeed = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
-        if (!lineFeed) {
-            m_rows.append({start, qint32(size - start), LineEnd::None});
-            break;
+    ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
+        const qint64 start = line.text.data() - data;
+        if (!line.ended) {
+            // A CR without its line feed is the last line's own, kept as written.
+            m_rows.append({start, qint32(line.text.size() + (line.carriageReturn ? 1 : 0)), LineEnd::None});
+        } else {
+            m_rows.append({start, qint32(line.text.size()), line.carriageReturn ? LineEnd::CrLf : LineEnd::LineFeed});
         }
-        const qint64 end = lineFeed - data;
-        const bool crlf = end > start && data[end - 1] == '\r';
-        m_rows.append({start, qint32(end - start - (crlf ? 1 : 0)), crlf ? LineEnd::CrLf : LineEnd::LineFeed});
-        start = end + 1;
-    }
+        return true;
+    });
 }
 
 QByteArrayView LogHistory::lineBytes(qsizetype index) const
@@ -155,8 +130,10 @@ std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const
 
 std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
 {
-    // Told by its start first: a long line that is no record is not looked through.
-    if (!momentOf(line))
+    // Told by its start first: a long line that is no record is not looked
+    // through. The date and the time are read there, once.
+    const std::optional<qint64> moment = momentOf(line);
+    if (!moment)
         return std::nullopt;
     QByteArrayView fields[kRecordFields];
     const char* at = line.data();
@@ -180,10 +157,9 @@ std::optional<LogHistory::Record> LogHistory::parseRecord(QByteArrayView line)
     const QByteArrayView digits = r.sequence.startsWith('-') ? r.sequence.sliced(1) : r.sequence;
     if (!fields[0].isEmpty() || !isDigits(digits))
         return std::nullopt;
-    r.day = dateOf(r.date);
-    r.at = timeOf(r.time);
-    if (!r.day.isValid() || !r.at.isValid())
-        return std::nullopt;
+    // YYYYMMDDhhmm, a valid day and time of day.
+    r.day = QDate(int(*moment / 100000000), int(*moment / 1000000 % 100), int(*moment / 10000 % 100));
+    r.at = QTime(int(*moment / 100 % 100), int(*moment % 100));
     // The weight as the Add's check reads it: a text that passes and a value
     // above 0. Plain numbers, as nearly every record holds, are read directly.
     if (const std::optional<double> plain = ReadPlainNumber(r.weight)) {

@@ -1,6 +1,7 @@
 #include "LogPlacement.h"
 
 #include "Bmi.h"
+#include "CivilDate.h"
 #include "DecimalDigits.h"
 #include "Hundredths.h"
 #include "LogHistory.h"
@@ -82,16 +83,10 @@ char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
 
 char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
 {
-    // The civil date of the Julian day (H. Hinnant's days-to-civil).
-    const qint64 z = record.day.toJulianDay() - 2440588 + 719468; // days from 0000-03-01
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 ofEra = z - era * 146097;
-    const qint64 yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
-    const qint64 dayOfYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const qint64 mp = (5 * dayOfYear + 2) / 153;
-    const auto day = unsigned(dayOfYear - (153 * mp + 2) / 5 + 1);
-    const auto month = unsigned(mp < 10 ? mp + 3 : mp - 9);
-    const auto year = unsigned(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const std::chrono::year_month_day date = CivilDate::dateOf(record.day.toJulianDay());
+    const auto day = unsigned(date.day());
+    const auto month = unsigned(date.month());
+    const auto year = unsigned(int(date.year()));
     const auto minutes = unsigned(record.time.msecsSinceStartOfDay() / 60000);
     *to++ = ',';
     to = DecimalDigits::writeTwo(to, year / 100 % 100);

@@ -457,11 +457,13 @@ def private_home(workdir):
 
 
 # What start-up must not map: the page fetch's and the history's libraries,
-# and what the main dialog never draws with: Qt Svg and the image format and
-# icon engine plugins, which only a guessed image format loads.
+# the chart's and those of the readers of other programs' files (libzip and
+# the OpenSSL libcrypto and libbz2 they bring); and what the main dialog never draws with:
+# Qt Svg and the image format and icon engine plugins, which only a guessed
+# image format loads.
 FETCH_LIBRARIES = ("libcurl",)
-HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport")
-UNUSED_LIBRARIES = ("libQt6Svg", "imageformats/", "iconengines/")
+HISTORY_LIBRARIES = ("libQCustomPlotQt6", "libQt6PrintSupport", "libzip", "libcrypto")
+UNUSED_LIBRARIES = ("libbz2", "libQt6Svg", "imageformats/", "iconengines/")
 
 
 def mapped(program, names):
@@ -491,7 +493,7 @@ def check_loaded_libraries(folder, program_path, env, workdir):
         missing = [name for name in HISTORY_LIBRARIES if name not in mapped(program, HISTORY_LIBRARIES)]
         if missing or mapped(program, FETCH_LIBRARIES):
             raise Failure("after 修正: missing %s, libcurl %s" % (missing, mapped(program, FETCH_LIBRARIES)))
-        print("ok   修正 maps the chart's libraries, and still no libcurl")
+        print("ok   修正 maps the chart's and the readers' libraries, and still no libcurl")
         xdotool(env, "windowfocus", "--sync", history)
         xdotool(env, *keys, "Escape")
         wait_until_closed(env, HISTORY_TITLE)

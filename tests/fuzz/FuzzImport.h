@@ -7,6 +7,7 @@
 // weight a record can hold; its counts add up to its rows, and what
 // 「取り込む」 would write is no more than the rows added, one a day.
 
+#include "ImportComparison.h"
 #include "ImportError.h"
 #include "ImportOptions.h"
 #include "ImportPlan.h"
@@ -102,11 +103,11 @@ inline const LogHistory& emptyLog()
 }
 
 // Checks a plan as ImportSource::read gives it (finished).
-inline void checkPlan(ImportPlan& plan)
+inline void checkPlan(ImportPlan& read)
 {
-    if (plan.dateOrder() == ImportPlan::DateOrder::Ambiguous)
-        plan.setDateOrder(ImportPlan::DateOrder::DayFirst);
-    plan.compare(emptyLog(), 170);
+    if (read.dateOrder() == ImportPlan::DateOrder::Ambiguous)
+        read.setDateOrder(ImportPlan::DateOrder::DayFirst);
+    const ImportComparison plan = std::move(read).compare(emptyLog(), 170);
     const ImportPlan::Counts counts = plan.counts();
     check(counts.added + counts.inLog + counts.differs + counts.second + counts.refused == plan.rowCount(),
           "the counts add up to the rows");

@@ -1,6 +1,7 @@
 #include "ControlIds.h"
 #include "DialogFont.h"
 #include "DataErrorTexts.h"
+#include "FarFromTrendQuestion.h"
 #include "DialogFixture.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
@@ -317,7 +318,7 @@ void TestHistoryWindow::weightFarFromTrendAsked()
         return;
     }
     QTRY_COMPARE(m_ui->boxes.shown.size(), 1);
-    QCOMPARE(m_ui->boxes.shown[0].caption, HistoryWindow::kWeightCheckCaption);
+    QCOMPARE(m_ui->boxes.shown[0].caption, FarFromTrendQuestion::kCaption);
     QCOMPARE(m_ui->boxes.shown[0].text, question);
     QCOMPARE(m_ui->boxes.shown[0].icon, MessageBox::Icon::Question);
     QCOMPARE(m_ui->boxes.shown[0].owner, &window);

@@ -690,8 +690,8 @@ void TestImportPreview::poundsShownBothWays()
     row.pounds = true;
     plan.add(row);
     plan.finish();
-    plan.compare(m_window->model()->history(), 0);
-    ImportPreview preview(plan, m_window->model()->history(), m_window.get());
+    ImportComparison compared = std::move(plan).compare(m_window->model()->history(), 0);
+    ImportPreview preview(compared, m_window->model()->history(), m_window.get());
     QCOMPARE(preview.model()->index(0, ImportPreviewModel::WeightColumn).data().toString(), u"76.2（168.0 lb）"_qs);
     ImportPlan::Entry kg;
     kg.weight = 7620;
@@ -704,8 +704,8 @@ void TestImportPreview::nothingFoundSaysSo()
     // A health export of steps alone has no rows.
     ImportPlan plan(ImportPlan::Source::HealthExport, writeFile(u"export.xml"_qs, "<HealthData/>"), kToday);
     plan.finish();
-    plan.compare(m_window->model()->history(), 0);
-    ImportPreview preview(plan, m_window->model()->history(), m_window.get());
+    ImportComparison compared = std::move(plan).compare(m_window->model()->history(), 0);
+    ImportPreview preview(compared, m_window->model()->history(), m_window.get());
     QCOMPARE(preview.countsLabel()->text(), u"このファイルには体重データがありません"_qs);
     QVERIFY(!preview.importButton()->isEnabled());
     QVERIFY(preview.spanLabel()->isHidden());

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "DataErrorTexts.h"
 #include "DialogFont.h"
+#include "FarFromTrendQuestion.h"
 #include "HistoryChart.h"
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
@@ -253,13 +254,13 @@ void TestMissedDayDialog::askedBeforeWriting_data()
     const QDate d14(2011, 10, 14);
     const QDate d15(2011, 10, 15);
     // Held against the trend up to the day before: that of the 13th, 61 kg.
-    const QString far = HistoryWindow::farFromTrendQuestion(QStringLiteral("7.02"), 61);
+    const QString far = FarFromTrendQuestion::text(QStringLiteral("7.02"), 61);
     const QString replace =
         QStringLiteral("2011年10月15日（土）にはすでに記録があります（06:58、60 kg）。入力した内容で上書きしますか？");
     QTest::newRow("far from the trend, no: nothing written")
-        << d14 << "7.02" << false << HistoryWindow::kWeightCheckCaption << far << k13 + k15;
+        << d14 << "7.02" << false << FarFromTrendQuestion::kCaption << far << k13 + k15;
     QTest::newRow("far from the trend, yes: written")
-        << d14 << "7.02" << true << HistoryWindow::kWeightCheckCaption << far
+        << d14 << "7.02" << true << FarFromTrendQuestion::kCaption << far
         << k13 + ",2,2011_10_14,07:00,170,7.02,2.429\r\n,3,2011_10_15,06:58,170,60,20.761\r\n";
     QTest::newRow("a day with a record, no (the default): nothing written")
         << d15 << "59" << false << QStringLiteral("記録の上書き") << replace << k13 + k15;

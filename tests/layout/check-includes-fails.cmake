@@ -1,5 +1,6 @@
-# The include check itself: over a small tree whose ui/, body/ and log/ include
-# or link what they may not, it fails and names each such tie, and only those.
+# The include check itself: over a small tree whose ui/, body/, log/, import/
+# and chart/ include or link what they may not, it fails and names each such
+# tie, and only those.
 #   cmake -DCHECK=<check-includes.cmake> -DTREE=<the tree> -P check-includes-fails.cmake
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${TREE} -P ${CHECK}
@@ -14,7 +15,11 @@ set(named
     "ui/Guard.cpp includes promo/PromoError.h from promo/, which ui/ may not use"
     "body/Plain.cpp includes ../log/Reader.h from log/, which body/ may not use"
     "ui/CMakeLists.txt links brelvik_promo from promo/, which ui/ may not use"
-    "log/CMakeLists.txt links Qt6::Widgets, and log/ has no windows")
+    "log/CMakeLists.txt links Qt6::Widgets, and log/ has no windows"
+    "import/TableReader.cpp includes Legend.h from chart/, which import/ may not use"
+    "chart/Legend.h includes ../import/Plan.h from import/, which chart/ may not use"
+    "import/CMakeLists.txt links brelvik_chart from chart/, which import/ may not use"
+    "import/CMakeLists.txt links Qt6::Gui, and import/ has no windows")
 foreach(fault IN LISTS named)
   string(FIND "${text}" "${fault}" at)
   if(at EQUAL -1)
@@ -27,7 +32,8 @@ list(LENGTH by_name times)
 if(NOT times EQUAL 2)
   message(FATAL_ERROR "Expected the include by name twice, quoted and in brackets:\n${text}")
 endif()
-foreach(allowed "Plain.h from" "ui/Guard.cpp includes ../log/Reader.h" "links brelvik_log" "links brelvik_body")
+foreach(allowed "Plain.h from" "ui/Guard.cpp includes ../log/Reader.h" "links brelvik_log" "links brelvik_body"
+                "includes Reader.h" "history/Window.cpp")
   string(FIND "${text}" "${allowed}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "An allowed include was named (${allowed}):\n${text}")

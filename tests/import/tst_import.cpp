@@ -1,5 +1,5 @@
-#include "ConflictCopies.h"
 #include "HistoryFolder.h"
+#include "ImportComparison.h"
 #include "ImportEntries.h"
 #include "Hundredths.h"
 #include "ImportError.h"
@@ -19,12 +19,10 @@
 using Status = ImportPlan::Status;
 using Source = ImportPlan::Source;
 using Kind = ImportError::Kind;
-using Engine = ConflictCopies::Engine;
 
 Q_DECLARE_METATYPE(ImportPlan::Source)
 Q_DECLARE_METATYPE(ImportPlan::DateOrder)
 Q_DECLARE_METATYPE(ImportError::Kind)
-Q_DECLARE_METATYPE(ConflictCopies::Engine)
 
 namespace {
 
@@ -74,14 +72,11 @@ private slots:
 
     void againstTheLog();
     void conflictCopy();
-    void conflictNames_data();
-    void conflictNames();
-    void conflictCopiesBeside();
 
 private:
     ImportOptions options() const;
     // The plan of path, compared with an empty log and a main dialog height of 170 cm.
-    ImportPlan planOf(const QString& path);
+    ImportComparison planOf(const QString& path);
     std::optional<ImportError> errorOf(const QString& path, const ImportOptions& options);
 
     std::unique_ptr<HistoryFolder> m_dir;
@@ -106,14 +101,13 @@ ImportOptions TestImport::options() const
     return options;
 }
 
-ImportPlan TestImport::planOf(const QString& path)
+ImportComparison TestImport::planOf(const QString& path)
 {
     std::optional<ImportPlan> plan = ImportSource::read(path, options());
     if (!plan)
         qFatal("no plan");
     const auto history = m_dir->historyOf(QByteArray());
-    plan->compare(*history, 170);
-    return std::move(*plan);
+    return std::move(*plan).compare(*history, 170);
 }
 
 std::optional<ImportError> TestImport::errorOf(const QString& path, const ImportOptions& options)
@@ -189,9 +183,9 @@ void TestImport::files()
     QFETCH(Source, source);
     QFETCH(ImportPlan::DateOrder, order);
     QFETCH(QStringList, entries);
-    const ImportPlan plan = planOf(file);
-    QCOMPARE(plan.source(), source);
-    QCOMPARE(plan.dateOrder(), order);
+    const ImportComparison plan = planOf(file);
+    QCOMPARE(plan.read().source(), source);
+    QCOMPARE(plan.read().dateOrder(), order);
     QCOMPARE(entriesOf(plan), entries);
 }
 
@@ -245,7 +239,7 @@ void TestImport::largeTable()
     const QString path = m_dir->filePath("large.csv");
     writeBytes(path, table);
 
-    const ImportPlan plan = planOf(path);
+    const ImportComparison plan = planOf(path);
     QCOMPARE(plan.rowCount(), kRows + 2);
     const QStringList entries = entriesOf(plan);
     for (auto at = expected.cbegin(); at != expected.cend(); ++at)
@@ -267,13 +261,14 @@ void TestImport::dateOrderAsked()
     QCOMPARE(plan->dateOrder(), ImportPlan::DateOrder::Ambiguous);
     const auto history = m_dir->historyOf(QByteArray());
     plan->setDateOrder(ImportPlan::DateOrder::DayFirst);
-    plan->compare(*history, 170);
-    QCOMPARE(entriesOf(*plan), (QStringList{"L2 2023-04-03 --:-- 70.1 170 added", "L3 2023-05-04 --:-- 70 170 added"}));
-    QCOMPARE(plan->firstDate(), QDate(2023, 4, 3));
-    QCOMPARE(plan->lastDate(), QDate(2023, 5, 4));
-    plan->setDateOrder(ImportPlan::DateOrder::MonthFirst);
-    plan->compare(*history, 170);
-    QCOMPARE(entriesOf(*plan), (QStringList{"L2 2023-03-04 --:-- 70.1 170 added", "L3 2023-04-05 --:-- 70 170 added"}));
+    ImportComparison compared = std::move(*plan).compare(*history, 170);
+    QCOMPARE(entriesOf(compared), (QStringList{"L2 2023-04-03 --:-- 70.1 170 added", "L3 2023-05-04 --:-- 70 170 added"}));
+    QCOMPARE(compared.firstDate(), QDate(2023, 4, 3));
+    QCOMPARE(compared.lastDate(), QDate(2023, 5, 4));
+    ImportPlan again = std::move(compared).plan();
+    again.setDateOrder(ImportPlan::DateOrder::MonthFirst);
+    QCOMPARE(entriesOf(std::move(again).compare(*history, 170)),
+             (QStringList{"L2 2023-03-04 --:-- 70.1 170 added", "L3 2023-04-05 --:-- 70 170 added"}));
 }
 
 void TestImport::healthZip()
@@ -288,8 +283,7 @@ void TestImport::healthZip()
     QVERIFY(plan);
     QCOMPARE(plan->source(), Source::HealthZip);
     const auto history = m_dir->historyOf(QByteArray());
-    plan->compare(*history, 170);
-    QCOMPARE(entriesOf(*plan), (QStringList{"L40 2024-01-29 07:10 70.4 170 added", "L41 2024-01-30 07:05 70.22 170.69 added",
+    QCOMPARE(entriesOf(std::move(*plan).compare(*history, 170)), (QStringList{"L40 2024-01-29 07:10 70.4 170 added", "L41 2024-01-30 07:05 70.22 170.69 added",
                                             "L45 2024-01-31 06:50 70.2 170.69 added", "L46 2024-01-31 20:00 71 0 second"}));
     // Told of the inflated export.xml, to its end.
     QVERIFY(!told.isEmpty());
@@ -412,18 +406,18 @@ void TestImport::againstTheLog()
         const auto history = m_dir->historyOf(before);
         std::optional<ImportPlan> plan = ImportSource::read(fixture("openscale.csv"), options());
         QVERIFY(plan);
-        plan->compare(*history, 0);
-        QCOMPARE(entriesOf(*plan), (QStringList{"L2 2024-01-29 07:31 70.4 170 added", "L3 2024-01-30 07:12 70.25 170 differs",
-                                                "L4 2024-01-30 21:40 71 0 second", "L5 2024-01-31 06:58 70 170 added"}));
-        QCOMPARE(plan->entry(1).logRow, 1);
-        const ImportPlan::Counts counts = plan->counts();
+        ImportComparison compared = std::move(*plan).compare(*history, 0);
+        QCOMPARE(entriesOf(compared), (QStringList{"L2 2024-01-29 07:31 70.4 170 added", "L3 2024-01-30 07:12 70.25 170 differs",
+                                                   "L4 2024-01-30 21:40 71 0 second", "L5 2024-01-31 06:58 70 170 added"}));
+        QCOMPARE(compared.entry(1).logRow, 1);
+        const ImportPlan::Counts counts = compared.counts();
         QCOMPARE(counts.added, 2);
         QCOMPARE(counts.differs, 1);
         QCOMPARE(counts.second, 1);
         QCOMPARE(counts.inLog + counts.refused, 0);
 
-        plan->tickAllDiffering(replace);
-        const LogHistory::PutResult result = plan->apply(*history, 0);
+        compared.tickAllDiffering(replace);
+        const LogHistory::PutResult result = history->put(compared.records(), compared.fallbackHeightCm());
         // The ticked rows are the records given.
         QCOMPARE(result.rows, replace ? (QList<qsizetype>{1, 2, 3}) : (QList<qsizetype>{1, 3}));
         const QByteArray day30 = replace ? ",3,2024_01_30,07:12,170,70.25,24.308\r\n" : ",3,2024_01_30,07:20,170,70.3,24.325\r\n";
@@ -448,68 +442,14 @@ void TestImport::conflictCopy()
     std::optional<ImportPlan> plan = ImportSource::read(path, options());
     QVERIFY(plan);
     QCOMPARE(plan->source(), Source::BrelvikLog);
-    plan->compare(*history, 0);
-    QCOMPARE(entriesOf(*plan), (QStringList{"L1 2024-01-28 07:00 70.5 170 in log", "L2 2024-01-29 07:40 70.6 170 differs",
-                                            QStringLiteral("L3 refused 記録の形ではありません（メモ）"),
-                                            "L4 2024-01-30 07:10 70.2 170 added"}));
-    plan->tickAllDiffering(true);
-    plan->apply(*history, 0);
+    ImportComparison compared = std::move(*plan).compare(*history, 0);
+    QCOMPARE(entriesOf(compared), (QStringList{"L1 2024-01-28 07:00 70.5 170 in log", "L2 2024-01-29 07:40 70.6 170 differs",
+                                               QStringLiteral("L3 refused 記録の形ではありません（メモ）"),
+                                               "L4 2024-01-30 07:10 70.2 170 added"}));
+    compared.tickAllDiffering(true);
+    history->put(compared.records(), compared.fallbackHeightCm());
     QCOMPARE(readBytes(m_dir->logPath()), ",1,2024_01_28,07:00,170,70.5,24.394\r\n,2,2024_01_29,07:40,170,70.6,24.429\r\n"
                                               ",3,2024_01_30,07:10,170,70.2,24.291\r\n");
-}
-
-void TestImport::conflictNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("matches");
-    QTest::addColumn<Engine>("engine");
-    QTest::addColumn<QDateTime>("made");
-
-    const QDateTime morning(QDate(2026, 12, 24), QTime(7, 10));
-    const QDateTime day(QDate(2026, 12, 24), QTime(0, 0));
-    QTest::newRow("Syncthing") << "brelvik.sync-conflict-20261224-071000-ABCDEFG.csv" << true << Engine::Syncthing << morning;
-    QTest::newRow("Nextcloud") << "brelvik (conflicted copy 2026-12-24 071000).csv" << true << Engine::Nextcloud << morning;
-    QTest::newRow("Dropbox") << "brelvik (Taro's conflicted copy 2026-12-24).csv" << true << Engine::Dropbox << day;
-    QTest::newRow("Dropbox, a second one") << "brelvik (MacBook Air's conflicted copy 2026-12-24 (1)).csv" << true
-                                          << Engine::Dropbox << day;
-    QTest::newRow("the log itself") << "brelvik.csv" << false << Engine::Syncthing << QDateTime();
-    QTest::newRow("another file's copy") << "notes.sync-conflict-20261224-071000-ABCDEFG.csv" << false << Engine::Syncthing
-                                         << QDateTime();
-    QTest::newRow("an export") << "20261224071000.csv" << false << Engine::Syncthing << QDateTime();
-    QTest::newRow("no such day") << "brelvik (conflicted copy 2026-02-30 071000).csv" << false << Engine::Nextcloud
-                                 << QDateTime();
-    QTest::newRow("another extension") << "brelvik.sync-conflict-20261224-071000-ABCDEFG.txt" << false
-                                       << Engine::Syncthing << QDateTime();
-}
-
-void TestImport::conflictNames()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, matches);
-    QFETCH(Engine, engine);
-    QFETCH(QDateTime, made);
-    const std::optional<ConflictCopies::Copy> copy = ConflictCopies::match(name, "brelvik.csv");
-    QCOMPARE(bool(copy), matches);
-    if (copy) {
-        QCOMPARE(copy->engine, engine);
-        QCOMPARE(copy->made, made);
-    }
-}
-
-void TestImport::conflictCopiesBeside()
-{
-    // The log is a link into a synced folder, where the copies are.
-    QVERIFY(QDir(m_dir->path()).mkdir("Sync"));
-    writeBytes(m_dir->filePath("Sync/weights.csv"), QByteArray());
-    QVERIFY(QFile::link("Sync/weights.csv", m_dir->logPath()));
-    for (const char* name : {"weights (conflicted copy 2026-12-24 071000).csv", "weights.sync-conflict-20261220-220000-ZZZZZZZ.csv",
-                             "weights (Taro's conflicted copy 2026-12-23).csv", "weights.csv.bak", "brelvik (conflicted copy 2026-12-24 071000).csv"})
-        writeBytes(m_dir->filePath(QStringLiteral("Sync/") + QString::fromUtf8(name)), QByteArray());
-    QStringList names;
-    for (const ConflictCopies::Copy& copy : ConflictCopies::beside(m_dir->logPath()))
-        names << QFileInfo(copy.path).fileName();
-    QCOMPARE(names, (QStringList{"weights.sync-conflict-20261220-220000-ZZZZZZZ.csv", "weights (Taro's conflicted copy 2026-12-23).csv",
-                                 "weights (conflicted copy 2026-12-24 071000).csv"}));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -7,6 +7,7 @@
 #include "LogImport.h"
 #include "SourceFile.h"
 #include "TableImport.h"
+#include "TextLines.h"
 #include "ZipEntryDevice.h"
 
 #include <QFile>
@@ -33,26 +34,20 @@ bool holdsRecords(QByteArrayView head)
     const char lineEnd = SourceFile::lineEndOf(head);
     bool first = true;
     int looked = 0;
-    for (qsizetype start = 0; start < head.size() && looked < kLinesLooked;) {
-        qsizetype end = head.indexOf(lineEnd, start);
-        const bool complete = end >= 0;
-        if (!complete)
-            end = head.size();
-        QByteArrayView line = head.sliced(start, end - start);
-        start = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
+    bool holds = false;
+    ForEachTextLine(head, [&](const TextLine& each) {
+        const QByteArrayView line = each.text;
         if (std::all_of(line.begin(), line.end(), isSpace))
-            continue;
+            return true;
         ++looked;
         const bool record = LogHistory::parseRecord(line).has_value();
-        if (first && !record && (TableImport::isHeader(line) || !complete))
+        if (first && !record && (TableImport::isHeader(line) || !each.ended))
             return false;
-        if (record)
-            return true;
+        holds = record;
         first = false;
-    }
-    return false;
+        return !record && looked < kLinesLooked;
+    }, lineEnd);
+    return holds;
 }
 
 } // namespace

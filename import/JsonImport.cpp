@@ -1,5 +1,6 @@
 #include "JsonImport.h"
 
+#include "CivilDate.h"
 #include "ImportDate.h"
 #include "ImportError.h"
 #include "ImportOptions.h"
@@ -174,7 +175,7 @@ std::optional<ImportDate> fitbitDate(QByteArrayView text)
     const int month = text.first(2).toInt();
     const int dayOfMonth = text.sliced(3, 2).toInt();
     const int year = 2000 + text.sliced(6).toInt();
-    const qint64 julian = ImportDate::julianDay(year, month, dayOfMonth);
+    const qint64 julian = CivilDate::julianDay(year, month, dayOfMonth);
     if (julian == 0)
         return std::nullopt;
     ImportDate date;

@@ -48,6 +48,7 @@ private slots:
     void poundsReadAsKilograms();
     void needsHeight();
     void heightDiffers();
+    void planBackAsRead();
     void refusedTextsKept();
 
 private:
@@ -190,21 +191,23 @@ void TestImportPlan::intoTheLog()
     const auto history = m_dir->historyOf(log);
     std::optional<ImportPlan> plan = planOf(file);
     QVERIFY(plan);
-    plan->compare(*history, 0);
+    ImportComparison compared = std::move(*plan).compare(*history, 0);
     if (action == QLatin1String("replace")) {
-        plan->tickAllDiffering(true);
+        compared.tickAllDiffering(true);
     } else if (action == QLatin1String("convert")) {
-        QCOMPARE(plan->unitOffer(), Offer::ReadAsPounds);
-        plan->convertWeights(plan->unitOffer());
-        plan->compare(*history, 0);
+        QCOMPARE(compared.unitOffer(), Offer::ReadAsPounds);
+        const Offer offered = compared.unitOffer();
+        ImportPlan converted = std::move(compared).plan();
+        converted.convertWeights(offered);
+        compared = std::move(converted).compare(*history, 0);
     }
-    QCOMPARE(entriesOf(*plan, true), entries);
-    QCOMPARE(plan->unitOffer(), offer);
-    const ImportPlan::Counts counts = plan->counts();
+    QCOMPARE(entriesOf(compared, true), entries);
+    QCOMPARE(compared.unitOffer(), offer);
+    const ImportPlan::Counts counts = compared.counts();
     QCOMPARE(counts.added + counts.inLog + counts.differs + counts.several + counts.second + counts.refused,
-             plan->rowCount());
+             compared.rowCount());
 
-    plan->apply(*history, 0);
+    history->put(compared.records(), compared.fallbackHeightCm());
     QCOMPARE(readBytes(m_dir->logPath()), written);
     QCOMPARE(history->canUndo(), written != log);
 }
@@ -216,38 +219,38 @@ void TestImportPlan::ticks()
     std::optional<ImportPlan> plan = planOf("Date,Weight (kg)\n2024-01-28 07:10,59.5\n2024-01-29 07:10,70.2\n"
                                             "2024-01-30 07:10,59\n2024-01-31 07:10,70.6\n2024-01-31 21:00,71\n");
     QVERIFY(plan);
-    plan->compare(*history, 0);
-    QCOMPARE(entriesOf(*plan, true),
+    ImportComparison compared = std::move(*plan).compare(*history, 0);
+    QCOMPARE(entriesOf(compared, true),
              (QStringList{QStringLiteral("L2 2024-01-28 07:10 59.5 170 differs 移動平均から大きく離れています"),
                           "L3 2024-01-29 07:10 70.2 170 differs",
                           QStringLiteral("L4 2024-01-30 07:10 59 170 added 移動平均から大きく離れています"),
                           "L5 2024-01-31 07:10 70.6 170 added ticked", "L6 2024-01-31 21:00 71 0 second"}));
-    QVERIFY(plan->entry(0).farFromTrend && plan->entry(2).farFromTrend);
-    QCOMPARE(plan->tickedCount(), 1);
+    QVERIFY(compared.entry(0).farFromTrend && compared.entry(2).farFromTrend);
+    QCOMPARE(compared.tickedCount(), 1);
 
     // The shortcut ticks the differing days but a far one, which takes its own tick.
-    plan->tickAllDiffering(true);
-    QCOMPARE(plan->tickedCount(), 2);
-    plan->setTicked(0, true);
-    plan->setTicked(2, true);
-    plan->setTicked(3, false);
-    QCOMPARE(plan->tickedCount(), 3);
+    compared.tickAllDiffering(true);
+    QCOMPARE(compared.tickedCount(), 2);
+    compared.setTicked(0, true);
+    compared.setTicked(2, true);
+    compared.setTicked(3, false);
+    QCOMPARE(compared.tickedCount(), 3);
     // A second reading takes no tick.
-    plan->setTicked(4, true);
-    QVERIFY(!plan->entry(4).ticked);
-    QCOMPARE(plan->tickedCount(), 3);
+    compared.setTicked(4, true);
+    QVERIFY(!compared.entry(4).ticked);
+    QCOMPARE(compared.tickedCount(), 3);
     // Unticking the differing days unticks the far one too, and leaves the added rows.
-    plan->tickAllDiffering(false);
-    QCOMPARE(plan->tickedCount(), 1);
-    plan->tickAllDiffering(true);
-    QCOMPARE(plan->tickedCount(), 2);
+    compared.tickAllDiffering(false);
+    QCOMPARE(compared.tickedCount(), 1);
+    compared.tickAllDiffering(true);
+    QCOMPARE(compared.tickedCount(), 2);
 
-    // What the window hands to the log is what apply() writes.
-    const QList<NewRecord> records = plan->records();
+    // What the window hands to the log: the ticked rows, a differing one replacing its day.
+    const QList<NewRecord> records = compared.records();
     QCOMPARE(records.size(), 2);
     QVERIFY(records[0].replacesSameDay);
     QVERIFY(!records[1].replacesSameDay);
-    plan->apply(*history, 0);
+    history->put(records, compared.fallbackHeightCm());
     QCOMPARE(readBytes(m_dir->logPath()), k28 + ",2,2024_01_29,07:10,170,70.2,24.291\r\n,3,2024_01_30,07:10,170,59,20.415\r\n");
 }
 
@@ -264,16 +267,17 @@ void TestImportPlan::poundsReadAsKilograms()
         plan.addWeighed(row, 3184 + d);
     }
     plan.finish();
-    plan.compare(*history, 0);
-    QCOMPARE(plan.unitOffer(), Offer::ReadAsKilograms);
-    QCOMPARE(plan.unitExample(), (std::pair<qint64, qint64>(3184, 7020)));
-    QCOMPARE(plan.tickedCount(), 0);
-    plan.convertWeights(plan.unitOffer());
-    plan.compare(*history, 0);
-    QCOMPARE(plan.unitOffer(), Offer::None);
-    QVERIFY(!plan.entry(0).pounds);
-    QCOMPARE(plan.entry(0).weight, 7020);
-    QCOMPARE(plan.tickedCount(), 3);
+    ImportComparison compared = std::move(plan).compare(*history, 0);
+    QCOMPARE(compared.unitOffer(), Offer::ReadAsKilograms);
+    QCOMPARE(compared.unitExample(), (std::pair<qint64, qint64>(3184, 7020)));
+    QCOMPARE(compared.tickedCount(), 0);
+    ImportPlan converted = std::move(compared).plan();
+    converted.convertWeights(Offer::ReadAsKilograms);
+    compared = std::move(converted).compare(*history, 0);
+    QCOMPARE(compared.unitOffer(), Offer::None);
+    QVERIFY(!compared.entry(0).pounds);
+    QCOMPARE(compared.entry(0).weight, 7020);
+    QCOMPARE(compared.tickedCount(), 3);
 }
 
 void TestImportPlan::needsHeight()
@@ -281,14 +285,15 @@ void TestImportPlan::needsHeight()
     const auto history = m_dir->historyOf(QByteArray());
     std::optional<ImportPlan> plan = planOf("Date,Weight (kg)\n2024-01-29 07:10,70.2\n2024-01-30,70\n");
     QVERIFY(plan);
-    plan->compare(*history, 0);
-    QVERIFY(plan->needsHeight());
-    QCOMPARE(plan->tickedCount(), 0);
-    // The height asked for, as the fallback.
-    plan->compare(*history, 170);
-    QVERIFY(!plan->needsHeight());
-    QCOMPARE(plan->tickedCount(), 2);
-    plan->apply(*history, 170);
+    ImportComparison compared = std::move(*plan).compare(*history, 0);
+    QVERIFY(compared.needsHeight());
+    QCOMPARE(compared.tickedCount(), 0);
+    // The height asked for, as the fallback, is the one written with too.
+    compared = std::move(compared).plan().compare(*history, 170);
+    QVERIFY(!compared.needsHeight());
+    QCOMPARE(compared.tickedCount(), 2);
+    QCOMPARE(compared.fallbackHeightCm(), 170.0f);
+    history->put(compared.records(), compared.fallbackHeightCm());
     QCOMPARE(readBytes(m_dir->logPath()),
              QByteArray(",1,2024_01_29,07:10,170,70.2,24.291\r\n,2,2024_01_30,07:00,170,70,24.221\r\n"));
 }
@@ -299,11 +304,37 @@ void TestImportPlan::heightDiffers()
     std::optional<ImportPlan> plan =
         planOf("Date,Weight (kg),Height (cm)\n2024-01-29 07:00,70.4,172\n2024-01-30,70.2,170\n2024-01-31,70.2,172\n");
     QVERIFY(plan);
-    plan->compare(*history, 0);
-    QCOMPARE(plan->entry(0).status, Status::InLogDiffers); // the height differs from the day's record
-    QVERIFY(plan->entry(0).heightDiffers);
-    QVERIFY(!plan->entry(1).heightDiffers);
-    QVERIFY(plan->entry(2).heightDiffers);
+    const ImportComparison compared = std::move(*plan).compare(*history, 0);
+    QCOMPARE(compared.entry(0).status, Status::InLogDiffers); // the height differs from the day's record
+    QVERIFY(compared.entry(0).heightDiffers);
+    QVERIFY(!compared.entry(1).heightDiffers);
+    QVERIFY(compared.entry(2).heightDiffers);
+}
+
+void TestImportPlan::planBackAsRead()
+{
+    // A plan given back by its comparison tells its rows as the file alone
+    // does, and compares again as a plan never compared: nothing the log
+    // said stays with it.
+    const auto history = m_dir->historyOf(k28);
+    const QByteArray file = "Date,Weight (kg)\n2024-01-28 07:00,70.5\n2024-01-29 07:10,70.2\n2024-01-29 21:00,71\n"
+                            "2024-01-30,abc\n";
+    std::optional<ImportPlan> plan = planOf(file);
+    QVERIFY(plan);
+    const QStringList asRead{"L2 2024-01-28 07:00 70.5 0 added", "L3 2024-01-29 07:10 70.2 0 added",
+                             "L4 2024-01-29 21:00 71 0 added", QStringLiteral("L5 refused 体重が読み取れません（abc）")};
+    QCOMPARE(entriesOf(*plan), asRead);
+    // No height but the log's: compared without a fallback, the 29th's rows have none.
+    const auto empty = m_dir->historyOf(QByteArray());
+    ImportComparison compared = std::move(*plan).compare(*empty, 0);
+    QVERIFY(compared.needsHeight());
+    ImportPlan back = std::move(compared).plan();
+    QCOMPARE(entriesOf(back), asRead);
+    const QStringList again = entriesOf(std::move(back).compare(*history, 0), true);
+    std::optional<ImportPlan> fresh = planOf(file);
+    QVERIFY(fresh);
+    QCOMPARE(again, entriesOf(std::move(*fresh).compare(*history, 0), true));
+    QCOMPARE(again.first(), "L2 2024-01-28 07:00 70.5 0 in log");
 }
 
 void TestImportPlan::refusedTextsKept()

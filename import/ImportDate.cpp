@@ -1,5 +1,7 @@
 #include "ImportDate.h"
 
+#include "CivilDate.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -138,23 +140,6 @@ std::optional<int> readClock(Scan& scan)
 
 } // namespace
 
-qint64 ImportDate::julianDay(int year, int month, int day)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1)
-        return 0;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
-        return 0;
-    // H. Hinnant's days-from-civil, from 1970-01-01, which is Julian day 2440588.
-    const qint64 y = year - (month <= 2 ? 1 : 0);
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 ofEra = y - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const qint64 ofEraDays = ofEra * 365 + ofEra / 4 - ofEra / 100 + dayOfYear;
-    return era * 146097 + ofEraDays - 719468 + 2440588;
-}
-
 namespace {
 
 bool isDigit(char c)
@@ -202,7 +187,7 @@ std::optional<ImportDate> readIso(QByteArrayView text)
 std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone& zone)
 {
     if (std::optional<ImportDate> iso = readIso(text)) {
-        iso->day = qint32(julianDay(iso->year, iso->first, iso->second));
+        iso->day = qint32(CivilDate::julianDay(iso->year, iso->first, iso->second));
         if (iso->year >= kFirstYear && iso->year <= kLastYear && iso->day != 0)
             return iso;
         return std::nullopt;
@@ -262,7 +247,7 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
         || date.second > 31)
         return std::nullopt;
     if (!date.orderOpen) {
-        date.day = qint32(julianDay(date.year, date.first, date.second));
+        date.day = qint32(CivilDate::julianDay(date.year, date.first, date.second));
         if (date.day == 0)
             return std::nullopt;
     }
@@ -354,7 +339,7 @@ std::optional<ImportDate> ImportDate::readJapanese(QStringView text)
     date.year = qint16(year);
     date.first = quint8(match.captured(2).toInt());
     date.second = quint8(match.captured(3).toInt());
-    date.day = qint32(julianDay(year, date.first, date.second));
+    date.day = qint32(CivilDate::julianDay(year, date.first, date.second));
     if (year < kFirstYear || year > kLastYear || date.day == 0)
         return std::nullopt;
     if (match.hasCaptured(5) && !match.captured(5).isEmpty()) {

@@ -6,6 +6,7 @@
 #include "LegacyText.h"
 #include "SourceFile.h"
 #include "TableColumns.h"
+#include "TextLines.h"
 
 #include <QDateTime>
 #include <QList>
@@ -477,16 +478,13 @@ private:
 
 qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
 {
-    qint64 lines = 0;
-    for (const char *at = block.data(), *const end = at + block.size(); at < end; ++lines) {
-        if (lines % kLinesBetweenCancelChecks == 0)
+    qint64 index = 0;
+    bool handedOver = false; // a quoted field goes on past its line: the rest is one reader's
+    const qint64 lines = ForEachTextLine(block, [&](const TextLine& each) {
+        if (index % kLinesBetweenCancelChecks == 0)
             checkCancel();
-        const auto* lineFeed = static_cast<const char*>(std::memchr(at, m_lineEnd, size_t(end - at)));
-        const char* lineEnd = lineFeed ? lineFeed : end;
-        const char* textEnd = m_lineEnd == '\n' && lineEnd > at && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-        const QByteArrayView line(at, textEnd - at);
-        const quint32 lineNumber = number + quint32(lines);
-        at = lineEnd + 1;
+        const QByteArrayView line = each.text;
+        const quint32 lineNumber = number + quint32(index++);
         if (!m_pending.isEmpty()) {
             // Each line's quotes are counted once, as it joins: the record's
             // quote stays open while the quotes so far are odd.
@@ -496,32 +494,35 @@ qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
             if (!oddQuotes(line)) {
                 if (m_pendingLines >= kMostQuotedLines || m_pending.size() >= kMostQuotedBytes)
                     giveUpQuote();
-                continue;
+                return true;
             }
             record(m_pending, m_pendingLine, kindOf(m_pending));
             m_pending.clear();
-            continue;
+            return true;
         }
         if (line.isEmpty() || line.front() == '#')
-            continue;
+            return true;
         if (line.size() > SourceFile::kLongestLine) {
             tooLong(line, lineNumber);
-            continue;
+            return true;
         }
         const LineKind kind = kindOf(line);
         if (kind.quoted && oddQuotes(line)) {
-            if (!alone)
-                return -1;
+            if (!alone) {
+                handedOver = true;
+                return false;
+            }
             m_pending = line.toByteArray();
             m_pendingLine = lineNumber;
             m_pendingLines = 1;
-            continue;
+            return true;
         }
         if ((isBlank(line.front()) || line.front() == m_separator) && onlyBlanksAnd(line, m_separator))
-            continue;
+            return true;
         record(line, lineNumber, kind);
-    }
-    return lines;
+        return true;
+    }, m_lineEnd);
+    return handedOver ? -1 : lines;
 }
 
 void LineReader::giveUpQuote()
@@ -942,23 +943,20 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
     // line: enough for the header and the rows below it looked at.
     const auto firstLines = [&](QByteArrayView block, quint32 number) {
         QList<Line> lines;
-        for (const char *at = block.data(), *const end = at + block.size(); at < end; ++number) {
-            const auto* lineFeed = static_cast<const char*>(std::memchr(at, lineEnd, size_t(end - at)));
-            const char* lineStop = lineFeed ? lineFeed : end;
-            QByteArrayView line(at, (lineEnd == '\n' && lineStop > at && lineStop[-1] == '\r' ? lineStop - 1 : lineStop) - at);
-            at = lineStop + 1;
-            if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
+        ForEachTextLine(block, [&](const TextLine& each) {
+            QByteArrayView line = each.text;
+            const quint32 at = number++;
+            if (at == 1 && line.startsWith("\xEF\xBB\xBF"))
                 line = line.sliced(3);
             if (trimmed(line).isEmpty() || line.front() == '#')
-                continue;
+                return true;
             if (!declared && lines.isEmpty() && line.size() == 5 && line.startsWith("sep=")) {
                 declared = line[4];
-                continue;
+                return true;
             }
-            lines.append(Line{line, number, std::min(qsizetype(at - block.data()), block.size())});
-            if (lines.size() >= kHeaderLines + kSampleRows * 8)
-                break;
-        }
+            lines.append(Line{line, at, each.next});
+            return lines.size() < kHeaderLines + kSampleRows * 8;
+        }, lineEnd);
         return lines;
     };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Hundredths.h"
-#include "ImportPlan.h"
+#include "ImportComparison.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +30,10 @@ inline const char* statusName(ImportPlan::Status status)
 
 // "L3 2024-01-30 07:12 70.25 170 added" (--:-- for a row without a time),
 // the reason of a refused row. With marks, a row's tick too ("... added
-// ticked") and the reason of one that is not refused.
-inline QStringList entriesOf(const ImportPlan& plan, bool marks = false)
+// ticked") and the reason of one that is not refused. Of a plan as read or
+// of a comparison.
+template<class Rows>
+QStringList entriesOf(const Rows& plan, bool marks = false)
 {
     QStringList entries;
     for (qsizetype i = 0; i < plan.rowCount(); ++i) {

@@ -37,7 +37,4 @@ public:
     static std::optional<ImportDate> readJapanese(QStringView text);
     // A time of day written the Japanese way (7時30分, 午前7時5分, 午後7:30), in seconds.
     static std::optional<int> readJapaneseTime(QStringView text);
-
-    // The Julian day of a date of the calendar, 0 for a day that is none.
-    static qint64 julianDay(int year, int month, int day);
 };

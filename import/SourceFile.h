@@ -2,6 +2,7 @@
 
 #include "ImportOptions.h"
 #include "ReadFile.h"
+#include "TextLines.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -162,18 +163,13 @@ void SourceFile::forEachLine(Line&& line)
     forEachBlock([&](QByteArrayView block, quint32 number, bool cut) -> qint64 {
         if (cut)
             return line(block, number, true) ? 0 : -1;
-        qint64 lines = 0;
-        for (const char* at = block.data(), *const end = at + block.size(); at < end; ++lines) {
-            const auto* lineFeed = static_cast<const char*>(std::memchr(at, m_lineEnd, size_t(end - at)));
-            const char* lineEnd = lineFeed ? lineFeed : end;
-            const char* text = lineEnd;
-            if (m_lineEnd == '\n' && text > at && text[-1] == '\r')
-                --text;
-            const bool cut = text - at > kLongestLine;
-            if (!line(QByteArrayView(at, cut ? kLongestLine : text - at), number + quint32(lines), cut))
-                return -1;
-            at = lineEnd + 1;
-        }
-        return lines;
+        quint32 at = number;
+        bool stopped = false;
+        const qint64 lines = ForEachTextLine(block, [&](const TextLine& each) {
+            const bool cut = each.text.size() > kLongestLine;
+            stopped = !line(cut ? each.text.first(kLongestLine) : each.text, at++, cut);
+            return !stopped;
+        }, m_lineEnd);
+        return stopped ? -1 : lines;
     });
 }

@@ -3,6 +3,7 @@
 // a file that is none of them, or a row that does not read, is told.
 #include "HealthImport.h"
 #include "HistoryFolder.h"
+#include "ImportComparison.h"
 #include "Hundredths.h"
 #include "ImportError.h"
 #include "ImportSource.h"
@@ -34,7 +35,7 @@ QString fixture(const char* name)
 }
 
 // "L3 2024-01-30 07:12 70.25 170 added", "L4 refused 体重が…（abc）".
-QStringList entriesOf(const ImportPlan& plan)
+QStringList entriesOf(const ImportComparison& plan)
 {
     QStringList entries;
     for (qsizetype i = 0; i < plan.rowCount(); ++i) {
@@ -100,7 +101,7 @@ private slots:
 private:
     ImportOptions options() const;
     // The plan of bytes written to a file, compared with an empty log and a main dialog height of 170 cm.
-    ImportPlan planOf(const QByteArray& bytes, const char* name = "records");
+    ImportComparison planOf(const QByteArray& bytes, const char* name = "records");
     std::optional<ImportError> errorOf(const QString& path);
 
     std::unique_ptr<HistoryFolder> m_dir;
@@ -125,7 +126,7 @@ ImportOptions TestFormatImport::options() const
     return options;
 }
 
-ImportPlan TestFormatImport::planOf(const QByteArray& bytes, const char* name)
+ImportComparison TestFormatImport::planOf(const QByteArray& bytes, const char* name)
 {
     const QString path = m_dir->filePath(QString::fromLatin1(name));
     writeBytes(path, bytes);
@@ -133,8 +134,7 @@ ImportPlan TestFormatImport::planOf(const QByteArray& bytes, const char* name)
     if (!plan)
         qFatal("no plan");
     const auto history = m_dir->historyOf(QByteArray());
-    plan->compare(*history, 170);
-    return std::move(*plan);
+    return std::move(*plan).compare(*history, 170);
 }
 
 std::optional<ImportError> TestFormatImport::errorOf(const QString& path)
@@ -199,8 +199,8 @@ void TestFormatImport::jsonFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, entries);
-    const ImportPlan plan = planOf(bytes, "weight.json");
-    QCOMPARE(plan.source(), Source::Json);
+    const ImportComparison plan = planOf(bytes, "weight.json");
+    QCOMPARE(plan.read().source(), Source::Json);
     QCOMPARE(entriesOf(plan), entries);
 }
 
@@ -229,8 +229,8 @@ void TestFormatImport::noWeightInIt()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Source, source);
-    const ImportPlan plan = planOf(bytes);
-    QCOMPARE(plan.source(), source);
+    const ImportComparison plan = planOf(bytes);
+    QCOMPARE(plan.read().source(), source);
     QCOMPARE(plan.rowCount(), 0);
     QVERIFY(!plan.firstDate().isValid());
 }
@@ -318,7 +318,7 @@ void TestFormatImport::bytesShownInReasons()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, entry);
-    const ImportPlan plan = planOf(bytes);
+    const ImportComparison plan = planOf(bytes);
     QVERIFY(entriesOf(plan).contains(entry));
 }
 
@@ -343,7 +343,7 @@ void TestFormatImport::secondsKept_data()
 void TestFormatImport::secondsKept()
 {
     QFETCH(QByteArray, bytes);
-    const ImportPlan plan = planOf(bytes);
+    const ImportComparison plan = planOf(bytes);
     QCOMPARE(plan.rowCount(), 2);
     QCOMPARE(plan.entry(0).status, ImportPlan::Status::SecondReading);
     QCOMPARE(plan.entry(1).status, ImportPlan::Status::Added);
@@ -430,8 +430,8 @@ void TestFormatImport::hugePiecesOfExport()
 {
     QFETCH(QByteArray, records);
     QFETCH(QStringList, entries);
-    const ImportPlan plan = planOf(healthExport(records));
-    QCOMPARE(plan.source(), Source::HealthExport);
+    const ImportComparison plan = planOf(healthExport(records));
+    QCOMPARE(plan.read().source(), Source::HealthExport);
     QCOMPARE(entriesOf(plan), entries);
 }
 

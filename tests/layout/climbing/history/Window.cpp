@@ -1,0 +1,3 @@
+// The history window uses both rooms beneath it.
+#include "Legend.h"
+#include "Plan.h"
