@@ -5,6 +5,7 @@
 #include "DialogFont.h"
 #include "ProgramIcon.h"
 #include "QtTranslations.h"
+#include "RunningProgram.h"
 #include "StartupSteps.h"
 #include "StylePixmaps.h"
 
@@ -33,6 +34,9 @@ bool CbrelvikApp::InitInstance()
     InstallQtTranslations(*this);
     CbrelvikDlg dlg;
     dlg.SetImportFile(CommandLine::importFile(arguments()));
+    dlg.SetStartInWeightField(CommandLine::record(arguments()));
+    // Found on the session bus by the reminder's 「記録する」.
+    RunningProgram::offerOncePainted(dlg, [&dlg] { dlg.ComeForwardToRecord(); });
     dlg.DoModal();
     return false;
 }

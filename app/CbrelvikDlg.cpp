@@ -24,6 +24,8 @@
 #include "NumberFieldValidator.h"
 #include "PromoState.h"
 #include "PromoText.h"
+#include "ReminderDialog.h"
+#include "ReminderTexts.h"
 #include "SaveDialog.h"
 #include "StartupSteps.h"
 #include "UrlOpener.h"
@@ -163,8 +165,10 @@ void CbrelvikDlg::Prepare()
 {
     guarded(&CbrelvikDlg::OnInitDialog);
     // Focus starts on the first tab stop, the Close button, also when the
-    // start-up sequence was cut short.
+    // start-up sequence was cut short; started for the reminder, on the weight.
     control(IDCANCEL)->setFocus();
+    if (m_weightFirst)
+        m_weight->setFocus();
     centre();
 }
 
@@ -172,6 +176,7 @@ void CbrelvikDlg::OnInitDialog()
 {
     if (m_windowMenu && !kAboutMenuText.isEmpty()) {
         m_windowMenu->appendSeparator();
+        m_windowMenu->appendItem(IDM_REMINDER, ReminderTexts::menuItem());
         m_windowMenu->appendItem(IDM_ABOUTBOX, kAboutMenuText);
     }
 
@@ -295,6 +300,13 @@ void CbrelvikDlg::OnSysCommand(unsigned nID)
         dlgAbout.DoModal();
         return;
     }
+    if ((nID & 0xFFF0) == IDM_REMINDER) {
+        // The timer starts the reminder in the log's folder, as the launcher started this window.
+        ReminderDialog reminder(QCoreApplication::applicationFilePath(),
+                                QFileInfo(WeightLogFile::fileName()).absolutePath(), this);
+        reminder.exec();
+        return;
+    }
     switch (nID & 0xFFF0) {
     case WindowMenu::SC_MINIMIZE:
         showMinimized();
@@ -305,6 +317,15 @@ void CbrelvikDlg::OnSysCommand(unsigned nID)
     default:
         break;
     }
+}
+
+void CbrelvikDlg::ComeForwardToRecord()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    m_weight->setFocus();
 }
 
 void CbrelvikDlg::ShowWindowMenu(const QPoint& globalPos)

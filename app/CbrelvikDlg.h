@@ -32,6 +32,11 @@ public:
     // A file given with --import: once the dialog is up, the history window
     // opens with the preview of its records.
     void SetImportFile(const QString& path) { m_importFile = path; }
+    // Started by the reminder's 「記録する」: the focus starts in the weight field.
+    void SetStartInWeightField(bool weightFirst) { m_weightFirst = weightFirst; }
+    // The reminder's 「記録する」 with the window already open: it comes
+    // forward with the focus in the weight field.
+    void ComeForwardToRecord();
 
     // Event handlers; the event table connects each to its event.
     void OnInitDialog();
@@ -80,4 +85,5 @@ private:
     StartUpZero* m_startUpZero = nullptr;
     std::optional<FileError> m_startupError; // why the log could not be opened at start-up
     QString m_importFile;
+    bool m_weightFirst = false;
 };

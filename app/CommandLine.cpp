@@ -9,6 +9,8 @@ namespace {
 
 const QString kProgram = QStringLiteral("brelvik");
 const QString kImport = QStringLiteral("import");
+const QString kRemind = QStringLiteral("remind");
+const QString kRecord = QStringLiteral("record");
 
 // The options the program takes, apart from Qt's own, read from a command line.
 struct Options {
@@ -20,6 +22,13 @@ struct Options {
                                              "a CSV or TSV table, Apple Health's export.xml or export.zip, or "
                                              "another brelvik log. Nothing is written until you choose to."),
                               QStringLiteral("file")};
+    QCommandLineOption remind{kRemind,
+                              QStringLiteral("Show the daily reminder, a desktop notification, if today has no "
+                                             "record in the log; no window. It stays until today is recorded, "
+                                             "it is dismissed or the day ends. The timer that the window menu's "
+                                             "daily reminder item sets up runs it.")};
+    QCommandLineOption record{kRecord, QStringLiteral("Open the window with the focus in the weight field, as "
+                                                      "the reminder's action does.")};
     QCommandLineParser parser;
     bool parsed = false;
 
@@ -44,6 +53,8 @@ Options::Options(const QStringList& arguments)
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(import);
+    parser.addOption(remind);
+    parser.addOption(record);
     parsed = parser.parse(withoutBareImport(arguments));
 }
 
@@ -63,6 +74,10 @@ QString helpText(const QCommandLineParser& parser)
         "  brelvik.csv           The weight log, in the folder the program starts in.\n"
         "                        The brelvik command starts it in\n"
         "                        ${XDG_DATA_HOME:-~/.local/share}/brelvik/.\n"
+        "  ~/.config/systemd/user/brelvik-remind.timer, brelvik-remind.service\n"
+        "                        The daily reminder's systemd user units, written\n"
+        "                        when it is turned on and removed when it is turned\n"
+        "                        off (${XDG_CONFIG_HOME:-~/.config}/systemd/user/).\n"
         "\n"
         "See brelvik(1) for how to back the log up.\n");
     return text;
@@ -98,6 +113,18 @@ QString CommandLine::importFile(const QStringList& arguments)
         return QString();
     const QString file = options.parser.value(options.import);
     return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+}
+
+bool CommandLine::remind(const QStringList& arguments)
+{
+    const Options options(arguments);
+    return options.parsed && options.parser.isSet(options.remind);
+}
+
+bool CommandLine::record(const QStringList& arguments)
+{
+    const Options options(arguments);
+    return options.parsed && options.parser.isSet(options.record);
 }
 
 QStringList CommandLine::arguments(int argc, char** argv)

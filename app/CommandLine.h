@@ -6,8 +6,9 @@
 #include <optional>
 
 // What the program answers on the terminal: --help and --version, read
-// before any window exists, so they work without a display; and the file of
-// --import FILE, whose records the program opens to take in.
+// before any window exists, so they work without a display; the file of
+// --import FILE, whose records the program opens to take in; and --remind,
+// the daily reminder that needs no display either.
 class CommandLine
 {
 public:
@@ -29,6 +30,11 @@ public:
     // empty for none. A bare --import at the end is none too: that is what a
     // desktop entry's "--import %f" becomes when it is started without a file.
     static QString importFile(const QStringList& arguments);
+    // --remind: the daily reminder's run, which opens no window.
+    static bool remind(const QStringList& arguments);
+    // --record: the window opens with the focus in the weight field, as the
+    // reminder's 「記録する」 starts it.
+    static bool record(const QStringList& arguments);
     // Prints the answer and returns its exit code.
     static int print(const Answer& answer);
 };

@@ -35,3 +35,5 @@ enum ResourceId : int {
 // Window menu command for the About box; the low four bits are the window
 // manager's and are masked off before comparing.
 constexpr unsigned IDM_ABOUTBOX = 0x0010;
+// The same for the daily reminder's dialog, beside the About box.
+constexpr unsigned IDM_REMINDER = 0x0020;

@@ -5,14 +5,23 @@
 #include "PrefetchedPages.h"
 #include "ProgramModules.h"
 #include "PromoServer.h"
+#include "RemindCommand.h"
 
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
 
     // --help and --version answer before the application object connects to a display.
-    if (const auto answer = CommandLine::answer(CommandLine::arguments(argc, argv), false))
+    const QStringList arguments = CommandLine::arguments(argc, argv);
+    if (const auto answer = CommandLine::answer(arguments, false))
         return CommandLine::print(*answer);
+    // The reminder needs no display at all, and reads the log before it makes
+    // even a core application object: a day already recorded costs no more.
+    if (CommandLine::remind(arguments)) {
+        if (const auto refusal = CommandLine::answer(arguments, true))
+            return CommandLine::print(*refusal);
+        return RemindCommand::run(argc, argv);
+    }
     CbrelvikApp app(argc, argv);
     // The whole command line is read before the network is asked anything:
     // a refused one ends here, at once.

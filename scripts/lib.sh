@@ -12,7 +12,8 @@ BRELVIK_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libcurl4-openssl-dev 
 BRELVIK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 BRELVIK_PACKAGING_PACKAGES=(file dpkg-dev lintian)
 BRELVIK_TEST_PACKAGES=("${BRELVIK_BUILD_PACKAGES[@]}" "${BRELVIK_SANITIZE_PACKAGES[@]}" "${BRELVIK_PACKAGING_PACKAGES[@]}"
-                       locales desktop-file-utils xvfb xauth xdotool faketime appstream man-db)
+                       locales desktop-file-utils xvfb xauth xdotool faketime appstream man-db
+                       dbus-bin dbus-daemon)
 
 # The packages given that are not installed, one a line.
 brelvik_missing_packages() {

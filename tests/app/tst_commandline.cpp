@@ -27,6 +27,10 @@ private slots:
     void fileSizeLimitEndsNothing();
     void importFile_data();
     void importFile();
+    void remindAndRecord_data();
+    void remindAndRecord();
+    void remindWithoutLogCreatesNothing_data();
+    void remindWithoutLogCreatesNothing();
 
 private:
     static QProcessEnvironment withoutDisplay();
@@ -64,8 +68,12 @@ void TestCommandLine::answers()
     QVERIFY(answer);
     QCOMPARE(answer->exitCode, exitCode);
     QVERIFY2(answer->out.startsWith(outStart), qPrintable(answer->out));
-    if (!outStart.isEmpty() && outStart.startsWith(u"Usage"_qs))
+    if (!outStart.isEmpty() && outStart.startsWith(u"Usage"_qs)) {
         QVERIFY2(answer->out.contains(u"--import <file>"_qs), qPrintable(answer->out));
+        QVERIFY2(answer->out.contains(u"  --remind  "_qs) && answer->out.contains(u"  --record  "_qs),
+                 qPrintable(answer->out));
+        QVERIFY2(answer->out.contains(u"brelvik-remind.timer"_qs), qPrintable(answer->out));
+    }
     QVERIFY2(answer->err.startsWith(errStart), qPrintable(answer->err));
     QCOMPARE(answer->out.isEmpty(), outStart.isEmpty());
     QCOMPARE(answer->err.isEmpty(), errStart.isEmpty());
@@ -199,6 +207,60 @@ void TestCommandLine::importFile()
     QFETCH(QStringList, arguments);
     QFETCH(QString, file);
     QCOMPARE(CommandLine::importFile(arguments), file);
+}
+
+void TestCommandLine::remindAndRecord_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("remind");
+    QTest::addColumn<bool>("record");
+    QTest::newRow("none") << QStringList{"brelvik"} << false << false;
+    QTest::newRow("--remind") << QStringList{"brelvik", "--remind"} << true << false;
+    QTest::newRow("-remind") << QStringList{"brelvik", "-remind"} << true << false;
+    QTest::newRow("--record") << QStringList{"brelvik", "--record"} << false << true;
+    QTest::newRow("after --") << QStringList{"brelvik", "--", "--remind"} << false << false;
+}
+
+void TestCommandLine::remindAndRecord()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, remind);
+    QFETCH(bool, record);
+    QCOMPARE(CommandLine::remind(arguments), remind);
+    QCOMPARE(CommandLine::record(arguments), record);
+}
+
+void TestCommandLine::remindWithoutLogCreatesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("errStart");
+    QTest::newRow("--remind") << QStringList{"--remind"} << 0 << QByteArray("brelvik --remind: no reminder: ");
+    QTest::newRow("--remind with a stray word") << QStringList{"--remind", "now"} << 1
+                                                << QByteArray("brelvik: Unexpected argument 'now'.");
+}
+
+void TestCommandLine::remindWithoutLogCreatesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, errStart);
+    // No display, no session bus and no log: a line and an end, at once.
+    QTemporaryDir folder;
+    QProcessEnvironment env = withoutDisplay();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(BRELVIK_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(10000));
+    const QByteArray err = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY2(err.startsWith(errStart), err.constData());
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

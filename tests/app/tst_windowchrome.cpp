@@ -4,7 +4,9 @@
 #include "ControlIds.h"
 #include "ProgramIcon.h"
 #include "QtTranslations.h"
+#include "ReminderTimer.h"
 #include "StylePixmaps.h"
+#include "SystemctlUser.h"
 #include "WindowMenu.h"
 
 #include <QContextMenuEvent>
@@ -13,6 +15,8 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -31,6 +35,8 @@ private slots:
     void aboutFromCommand_data();
     void aboutFromCommand();
     void aboutFromMenuItem();
+    void reminderFromMenuItem();
+    void startedToRecordFocusesTheWeight();
     void closeCommandIsNotAbout();
     void minimiseCommand();
     void altSpaceAndRightClickOpenMenu();
@@ -92,7 +98,12 @@ void TestWindowChrome::menuCarriesWindowCommandsAndAbout()
     QCOMPARE(about->text(), QStringLiteral("バージョン情報 brelvik(&A)..."));
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.last(), about);
-    QVERIFY(actions[actions.size() - 2]->isSeparator());
+    // The daily reminder's settings stand beside it, above.
+    QAction* reminder = menu->item(IDM_REMINDER);
+    QVERIFY(reminder);
+    QCOMPARE(reminder->text(), QStringLiteral("毎日のお知らせ…"));
+    QCOMPARE(actions[actions.size() - 2], reminder);
+    QVERIFY(actions[actions.size() - 3]->isSeparator());
 }
 
 void TestWindowChrome::aboutFromCommand_data()
@@ -118,6 +129,49 @@ void TestWindowChrome::aboutFromMenuItem()
     const QString caption = runModal([&] { m_dlg->windowMenu()->item(IDM_ABOUTBOX)->trigger(); });
     QCOMPARE(caption, QStringLiteral("バージョン情報 brelvik"));
     QVERIFY(m_dlg->isVisible());
+}
+
+void TestWindowChrome::reminderFromMenuItem()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    SystemctlUser::Answers systemctl;
+    systemctl.answer = [](const QStringList&) -> SystemctlUser::Result { return {0, QStringLiteral("running")}; };
+    QString caption;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            caption = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    m_dlg->windowMenu()->item(IDM_REMINDER)->trigger();
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(caption, QStringLiteral("毎日のお知らせ"));
+    // Given up: nothing set up, only asked whether systemd could.
+    QCOMPARE(systemctl.calls, QList<QStringList>{{QStringLiteral("is-system-running")}});
+    QVERIFY(!QFileInfo::exists(ReminderTimer::unitFolder()));
+    QVERIFY(m_dlg->isVisible());
+}
+
+void TestWindowChrome::startedToRecordFocusesTheWeight()
+{
+    m_ui.reset();
+    m_ui = std::make_unique<DialogFixture>();
+    QVERIFY(m_ui->ready());
+    m_dlg = nullptr;
+    m_boxes = &m_ui->boxes;
+    CbrelvikDlg dlg;
+    dlg.SetStartInWeightField(true);
+    dlg.Prepare();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(dlg.focusWidget(), dlg.control(IDC_WEIGHT));
+    // Open already, and asked again: it comes forward with the focus there.
+    dlg.control(IDCANCEL)->setFocus();
+    dlg.showMinimized();
+    dlg.ComeForwardToRecord();
+    QTRY_VERIFY(!dlg.isMinimized());
+    QCOMPARE(dlg.focusWidget(), dlg.control(IDC_WEIGHT));
 }
 
 void TestWindowChrome::closeCommandIsNotAbout()

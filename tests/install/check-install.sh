@@ -67,6 +67,24 @@ for option in --help -h -help --help=x --version -v -version --v; do
     [ -z "$made" ] || { echo "brelvik $option made: $made"; exit 1; }
     rmdir "$home" "$xdg"
 done
+# The daily reminder reads the data folder's log and makes neither the folder
+# nor the log: without them it says so and ends, with status 0 for the timer.
+home="$root/remind-home"
+mkdir "$home"
+told=$(HOME="$home" XDG_DATA_HOME= DBUS_SESSION_BUS_ADDRESS= DISPLAY= "$root/dest/usr/bin/brelvik" --remind 2>&1) \
+    || { echo "brelvik --remind without a data folder failed: $told"; exit 1; }
+[ "$told" = "brelvik --remind: no reminder: $home/.local/share/brelvik: no such folder" ] || { echo "told: $told"; exit 1; }
+mkdir -p "$home/.local/share/brelvik"
+told=$(HOME="$home" XDG_DATA_HOME= DBUS_SESSION_BUS_ADDRESS= DISPLAY= "$root/dest/usr/bin/brelvik" --remind 2>&1) \
+    || { echo "brelvik --remind without a log failed: $told"; exit 1; }
+case $told in
+    "brelvik --remind: no reminder: $home/.local/share/brelvik/brelvik.csv: "*) ;;
+    *) echo "without a log, told: $told"; exit 1 ;;
+esac
+made=$(find "$home" -mindepth 1 -not -path "$home/.local" -not -path "$home/.local/share" \
+       -not -path "$home/.local/share/brelvik")
+[ -z "$made" ] || { echo "brelvik --remind made: $made"; exit 1; }
+rm -rf "$home"
 # Started by a relative path, the launcher still finds the program.
 version=$(cd "$root/dest/usr/bin" && HOME="$root/answer-home" ./brelvik --version)
 [ "${version%% *}" = brelvik ] || { echo "by a relative path: $version"; exit 1; }

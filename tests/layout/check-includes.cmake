@@ -12,12 +12,14 @@ set(may_use_promo body)
 set(may_use_fetch promo body)
 set(may_use_ui log body)
 # The readers of other programs' files and the chart stand beside each other
-# and beside ui/, below the history that uses them.
+# and beside ui/, below the history that uses them; the reminder stands beside
+# them too, and uses only the seams and the log.
 set(may_use_import log body)
 set(may_use_chart ui log body)
 set(may_use_history chart import ui log body)
-set(may_use_app history chart import ui fetch promo log body)
-set(folders app history chart import ui fetch promo log body)
+set(may_use_remind ui log body)
+set(may_use_app remind history chart import ui fetch promo log body)
+set(folders app remind history chart import ui fetch promo log body)
 
 # Where each header lives, by the name it is included with.
 foreach(folder IN LISTS folders)
@@ -72,6 +74,7 @@ set(library_of_ui brelvik_ui)
 set(library_of_import brelvik_import)
 set(library_of_chart brelvik_chart)
 set(library_of_history brelvik_history)
+set(library_of_remind brelvik_remind)
 set(library_of_app brelvik_app)
 set(no_widgets body log import promo)
 foreach(folder IN LISTS folders)

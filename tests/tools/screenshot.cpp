@@ -1,5 +1,6 @@
 // Renders the real windows of the program offscreen into PNGs for the README:
 // the main window after an Add, a data error message, the About box, the
+// daily reminder's dialog, the
 // history of a few weeks, and the history window's chart over a year with a
 // goal, ten years with gaps and a new user's two records, in a light and a
 // dark palette, at one and (in a second run of itself) two device pixels to a
@@ -19,6 +20,8 @@
 #include "LogFolderFixture.h"
 #include "MessageBox.h"
 #include "PromoPagesFixture.h"
+#include "ReminderDialog.h"
+#include "SystemctlUser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -233,6 +236,16 @@ int main(int argc, char** argv)
     CAboutDlg about(&dlg);
     ok = save(about, folder, QStringLiteral("about.png")) && ok;
     about.hide();
+
+    {
+        // As on a desktop whose systemd user instance runs; nothing is set up.
+        SystemctlUser::Answers systemctl;
+        systemctl.answer = [](const QStringList&) -> SystemctlUser::Result { return {0, QStringLiteral("running")}; };
+        ReminderDialog reminder(QStringLiteral("/usr/libexec/brelvik/brelvik"), log.logPath(), &dlg);
+        reminder.setOn(true);
+        ok = save(reminder, folder, QStringLiteral("reminder-dialog.png")) && ok;
+        reminder.hide();
+    }
 
     // Three weeks, one morning skipped, and a line edited by hand.
     QByteArray weeks;
