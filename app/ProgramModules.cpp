@@ -16,9 +16,9 @@
 
 const QString ProgramModules::kPageFetchFile = QStringLiteral("brelvik-pagefetch.so");
 const QString ProgramModules::kHistoryFile = QStringLiteral("brelvik-history.so");
-const QString ProgramModules::kHistoryNotLoaded = QStringLiteral("記録の一覧を開くモジュールを読み込めません。（%1）");
+const QString ProgramModules::kHistoryNotLoaded = QStringLiteral("「記録とグラフ」のモジュールを読み込めません（%1）。");
 const QString ProgramModules::kPageFetchNotLoaded =
-    QStringLiteral("ページを取得するモジュール「%1」を読み込めません。（%2）");
+    QStringLiteral("ページを取得するモジュール「%1」を読み込めません（%2）。");
 const QString ProgramModules::kOtherBuild = QStringLiteral("このプログラムとは別のビルドのものです");
 const QString ProgramModules::kNoProgramFolder =
     QStringLiteral("プログラムのあるフォルダーがわかりません");

@@ -30,6 +30,11 @@
 namespace {
 
 const QString kTitle = QStringLiteral("体重のグラフ");
+const QString kPrint = QStringLiteral("印刷(&P)…");
+// 「グラフを」: the records are kept without it; this saves a picture.
+const QString kSave = QStringLiteral("グラフを保存(&S)…");
+const QString kGoal = QStringLiteral("目標体重");
+const QString kNoGoal = QStringLiteral("なし");
 const QString kRangeKey = QStringLiteral("history/range");
 const QString kSaveFolderKey = QStringLiteral("history/saveFolder");
 const QString kSaveTypeKey = QStringLiteral("history/saveType");
@@ -71,8 +76,8 @@ HistoryChart::HistoryChart(QWidget* parent)
     , m_chart(new WeightChart(this))
     , m_summary(new SummaryLabel(this))
     , m_goal(new GoalWeightBox(this))
-    , m_print(new PushButton(QStringLiteral("印刷(&P)…"), this))
-    , m_save(new PushButton(QStringLiteral("保存(&S)…"), this))
+    , m_print(new PushButton(kPrint, this))
+    , m_save(new PushButton(kSave, this))
 {
     auto* bar = new QHBoxLayout;
     for (const auto& r : kRanges) {
@@ -85,14 +90,14 @@ HistoryChart::HistoryChart(QWidget* parent)
     }
     bar->addStretch();
 
-    auto* goalLabel = new QLabel(QStringLiteral("目標体重"), this);
+    auto* goalLabel = new QLabel(kGoal, this);
     goalLabel->setBuddy(m_goal);
-    m_goal->setAccessibleName(QStringLiteral("目標体重"));
+    m_goal->setAccessibleName(kGoal);
     m_goal->setRange(0, GoalWeight::kMaxKg);
     m_goal->setDecimals(1);
     m_goal->setSingleStep(0.5);
     m_goal->setSuffix(QStringLiteral(" kg"));
-    m_goal->setSpecialValueText(QStringLiteral("なし")); // 0: no goal
+    m_goal->setSpecialValueText(kNoGoal); // 0: no goal
     m_goal->setKeyboardTracking(false);
     const std::optional<double> goal = GoalWeight::load(this);
     m_goalFromKg = GoalWeight::loadFrom(this);

@@ -19,7 +19,7 @@ class HistoryChart : public QWidget
     Q_OBJECT
 public:
     static inline const QString kNotAPictureName =
-        QStringLiteral("グラフはPDF（.pdf）かPNG（.png）の名前で保存してください。");
+        QStringLiteral("グラフは PDF（.pdf）か PNG（.png）の名前で保存してください。");
     // %1 the name chosen, %2 the log's path.
     static inline const QString kOntoTheLog =
         QStringLiteral("「%1」は記録ファイル（%2）を指しています。記録を失わないよう、別の名前を選んでください。");

@@ -65,18 +65,18 @@ extern "C" size_t appendBody(char* data, size_t size, size_t count, void* userda
 QString timeoutDescription(std::chrono::milliseconds limit)
 {
     const QString seconds = QLocale::c().toString(limit.count() / 1000.0);
-    return QStringLiteral("タイムアウトしました（%1 秒以内にページを読み終えられませんでした）").arg(seconds);
+    return QStringLiteral("タイムアウトしました（%1秒以内にページを読み終えられませんでした）").arg(seconds);
 }
 
 QString tooLargeDescription()
 {
-    return QStringLiteral("ページが大きすぎます（先頭の %1 バイトだけを読み込みました）")
+    return QStringLiteral("ページが大きすぎます（先頭の %1バイトだけを読み込みました）")
         .arg(PageFetcher::MaxBodySize);
 }
 
 QString headerTooLargeDescription()
 {
-    return QStringLiteral("サーバーの応答のヘッダーが大きすぎるため、読み込みをやめました");
+    return QStringLiteral("サーバーの応答のヘッダーが大きすぎるため、読み込みを中止しました");
 }
 
 // A failure on the way through a proxy names the proxy, which is what the

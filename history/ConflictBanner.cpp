@@ -8,8 +8,10 @@
 #include <QPushButton>
 
 const QString ConflictBanner::kHeading =
-    QStringLiteral("同期サービスが、この記録ファイルの競合コピーを残しています。まとめると、コピーにしかない記録を取り込めます。");
+    QStringLiteral("同期サービスが、この記録ファイルの競合コピーを残しています。取り込むと、コピーにしかない記録が記録ファイルに加わります。");
 const QString ConflictBanner::kHeldInLog = QStringLiteral("（記録はすべて記録ファイルにあります）");
+const QString ConflictBanner::kImportCopy = QStringLiteral("コピーを取り込む…");
+const QString ConflictBanner::kTrashCopy = QStringLiteral("ごみ箱に移動…");
 
 ConflictBanner::ConflictBanner(QWidget* parent)
     : QFrame(parent)
@@ -63,15 +65,15 @@ void ConflictBanner::setCopies(const QList<ConflictCopies::Copy>& copies, const 
         const bool held = heldInLog.contains(copy.path);
         auto* name = new QLabel(held ? copyText(copy) + kHeldInLog : copyText(copy), line);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPushButton* merge = new PushButton(QStringLiteral("まとめる…"), line);
+        QPushButton* merge = new PushButton(kImportCopy, line);
         // Every line has the same button: the name tells which copy it merges.
-        merge->setAccessibleName(QStringLiteral("%1 をまとめる").arg(QFileInfo(copy.path).fileName()));
+        merge->setAccessibleName(QStringLiteral("%1 を取り込む").arg(QFileInfo(copy.path).fileName()));
         row->addWidget(name, 1);
         row->addWidget(merge);
         const QString path = copy.path;
         QPushButton* trash = nullptr;
         if (held) {
-            trash = new PushButton(QStringLiteral("ごみ箱に移動…"), line);
+            trash = new PushButton(kTrashCopy, line);
             trash->setAccessibleName(QStringLiteral("%1 をごみ箱に移動").arg(QFileInfo(copy.path).fileName()));
             row->addWidget(trash);
             connect(trash, &QPushButton::clicked, this, [this, path] { emit trashRequested(path); });

@@ -8,7 +8,7 @@
 class QPushButton;
 
 // Above the history's table: the copies of the log that a sync engine left
-// beside it, each with 「まとめる…」, which asks for its records to be
+// beside it, each with 「コピーを取り込む…」, which asks for its records to be
 // previewed and taken in. A copy whose records are all in the log says so and
 // has 「ごみ箱に移動…」 too: nothing is lost by letting it go. Hidden while
 // there are none.
@@ -22,7 +22,7 @@ public:
     void setCopies(const QList<ConflictCopies::Copy>& copies, const QStringList& heldInLog = {});
     const QList<ConflictCopies::Copy>& copies() const { return m_copies; }
     const QStringList& heldInLog() const { return m_heldInLog; }
-    // The 「まとめる…」 buttons, one a copy in the order given.
+    // The 「コピーを取り込む…」 buttons, one a copy in the order given.
     const QList<QPushButton*>& mergeButtons() const { return m_buttons; }
     // The 「ごみ箱に移動…」 buttons, one a copy in the order given; null for a
     // copy that holds records the log lacks.
@@ -33,6 +33,8 @@ public:
 
     static const QString kHeading;
     static const QString kHeldInLog;
+    static const QString kImportCopy;
+    static const QString kTrashCopy;
     // How a copy is named on its line: its file, the engine and when it was made.
     static QString copyText(const ConflictCopies::Copy& copy);
 

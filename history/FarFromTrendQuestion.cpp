@@ -10,7 +10,7 @@ const QString FarFromTrendQuestion::kCaption = QStringLiteral("体重の確認")
 
 QString FarFromTrendQuestion::text(const QString& weight, double trendKg)
 {
-    return QStringLiteral("体重 %1 kg は、この頃のトレンド %2 から大きく離れています。このまま記録しますか？")
+    return QStringLiteral("体重 %1 kg は、その日の移動平均 %2 から大きく離れています。このまま記録しますか？")
         .arg(weight, TrendSummary::kg(trendKg));
 }
 

@@ -445,6 +445,18 @@ QString HistoryModel::dateText(QByteArrayView date)
     return QString::fromLatin1(date).replace(u'_', u'/');
 }
 
+QString HistoryModel::questionDateText(QDate day)
+{
+    // Written out rather than asked of QLocale, whose short Japanese day
+    // names depend on the CLDR data of the Qt installed.
+    static constexpr char16_t kWeekdays[] = u"月火水木金土日";
+    return QStringLiteral("%1年%2月%3日（%4）")
+        .arg(day.year())
+        .arg(day.month())
+        .arg(day.day())
+        .arg(QChar(kWeekdays[day.dayOfWeek() - 1]));
+}
+
 
 QString HistoryModel::oneDecimal(QByteArrayView stored)
 {

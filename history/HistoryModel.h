@@ -4,6 +4,7 @@
 #include "LogHistory.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QStringList>
 
 #include <functional>
@@ -88,6 +89,8 @@ public:
     static LogHistory::Field fieldOf(int column);
     // The text shown in each cell, the date as 2026/03/04.
     static QString dateText(QByteArrayView date);
+    // A day as a question names it, with its weekday: 2011年10月15日（土）.
+    static QString questionDateText(QDate day);
     // A stored number with one decimal, rounded half away from zero from its
     // digits (65.15 shows 65.2); the text itself when it is no plain number.
     static QString oneDecimal(QByteArrayView stored);

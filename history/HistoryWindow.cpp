@@ -33,7 +33,7 @@
 const QString HistoryWindow::kCaption = QStringLiteral("記録とグラフ");
 const QString HistoryWindow::kTableName = QStringLiteral("記録の一覧");
 const QString HistoryWindow::kHint =
-    QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで訂正し、Enter キーで確定してください");
+    QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで修正し、Enter キーで確定してください");
 const QString HistoryWindow::kDeleteCaption = QStringLiteral("記録の削除");
 const QString HistoryWindow::kUndo = QStringLiteral("元に戻す");
 const QString HistoryWindow::kRedo = QStringLiteral("やり直す");
@@ -436,8 +436,8 @@ QString HistoryWindow::deleteQuestion(const HistoryModel& model, int viewRow)
     constexpr qsizetype kShownChars = 40;
     const QString text = DecodeLegacyTextStart(model.history().lineBytes(model.logRow(viewRow)), kShownChars);
     if (text.isEmpty())
-        return QStringLiteral("%1 行目の空の行を削除します。よろしいですか？").arg(line);
-    return QStringLiteral("%1 行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);
+        return QStringLiteral("%1行目の空の行を削除します。よろしいですか？").arg(line);
+    return QStringLiteral("%1行目の「%2」を削除します。よろしいですか？").arg(line).arg(text);
 }
 
 void HistoryWindow::OnBnClickedDelete()

@@ -19,7 +19,7 @@
 #include <QTableView>
 
 const QString ImportPreview::kCaption = QStringLiteral("記録の取り込み");
-const QString ImportPreview::kReplaceOption = QStringLiteral("同じ日は取り込んだ記録で上書きする");
+const QString ImportPreview::kReplaceOption = QStringLiteral("同じ日の記録はファイルの値で上書きする");
 const QString ImportPreview::kDifferencesOption = QStringLiteral("違いのある行だけ表示");
 const QString ImportPreview::kTableName = QStringLiteral("見つかった行");
 const QString ImportPreview::kNoColumn = QStringLiteral("なし");

@@ -19,13 +19,12 @@ const QString kReplaced = QStringLiteral("上書き");
 const QString kKept = QStringLiteral("既存の記録を残す");
 const QString kSame = QStringLiteral("変更なし");
 const QString kSkipped = QStringLiteral("スキップ");
-const QString kRefused = QStringLiteral("取り込めません");
-const QString kRefusedRows = QStringLiteral("取り込めない行");
+const QString kRefused = QStringLiteral("取り込み不可");
 const QString kSecondReading = QStringLiteral("同じ日の2回目以降の行です");
 const QString kFarFromTrend = QStringLiteral("移動平均から大きく離れています");
 const QString kSeveralInLog = QStringLiteral("記録ファイルのこの日には記録が複数あります");
 const QString kHeightDiffers = QStringLiteral("身長が記録ファイルと異なります");
-const QString kNoRecords = QStringLiteral("このファイルには体重の記録がありません");
+const QString kNoRecords = QStringLiteral("このファイルには体重データがありません");
 
 constexpr double kPoundKg = 0.45359237;
 
@@ -335,7 +334,7 @@ QString ImportPreviewModel::countsText(const Counts& counts)
 {
     const std::pair<const QString&, qsizetype> parts[] = {
         {kAdded, counts.added},   {kReplaced, counts.replaced}, {kKept, counts.kept},
-        {kSame, counts.same},     {kSkipped, counts.skipped},   {kRefusedRows, counts.refused},
+        {kSame, counts.same},     {kSkipped, counts.skipped},   {kRefused, counts.refused},
     };
     QStringList shown;
     for (const auto& [name, count] : parts) {

@@ -54,7 +54,7 @@ public:
     qsizetype planIndex(int row) const;
     // Ticks a row (Added, InLogDiffers); false when it cannot be ticked.
     bool setTicked(int row, bool ticked);
-    // Ticks every day that differs, or none: 「同じ日は取り込んだ記録で上書きする」.
+    // Ticks every day that differs, or none: 「同じ日の記録はファイルの値で上書きする」.
     void tickAllDiffering(bool ticked);
     const Counts& counts() const { return m_counts; }
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-const QString ImportReading::kLabel = QStringLiteral("記録を読み込んでいます…");
+const QString ImportReading::kLabel = QStringLiteral("ファイルを読み込んでいます…");
 const QString ImportReading::kCancel = QStringLiteral("中止");
 
 namespace {
@@ -87,7 +87,7 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
     }
     if (worker.joinable()) {
         QProgressDialog progress(kLabel, kCancel, 0, kSteps, owner);
-        progress.setWindowTitle(QStringLiteral("記録の読み込み"));
+        progress.setWindowTitle(QStringLiteral("ファイルの読み込み"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(kShowAfterMs);
         progress.setAutoReset(false);

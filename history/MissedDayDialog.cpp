@@ -23,7 +23,7 @@
 #include <QTimeEdit>
 
 const QString MissedDayDialog::kCaption = QStringLiteral("記録の追加");
-const QString MissedDayDialog::kReplaceCaption = QStringLiteral("記録の置き換え");
+const QString MissedDayDialog::kReplaceCaption = QStringLiteral("記録の上書き");
 
 namespace {
 
@@ -256,7 +256,9 @@ QString MissedDayDialog::notWrittenText(QDate day, const QString& file, const QS
 
 QString MissedDayDialog::replaceQuestion(const LogHistory::Record& existing)
 {
-    return QStringLiteral("%1 にはすでに記録があります（%2、%3 kg）。入力した記録で置き換えますか？")
-        .arg(HistoryModel::dateText(existing.date), QString::fromLatin1(existing.time),
+    const QString day = HistoryModel::dateText(existing.date);
+    const QDate date = QDate::fromString(day, QStringLiteral("yyyy/MM/dd"));
+    return QStringLiteral("%1にはすでに記録があります（%2、%3 kg）。入力した内容で上書きしますか？")
+        .arg(date.isValid() ? HistoryModel::questionDateText(date) : day + u' ', QString::fromLatin1(existing.time),
              QString::fromLatin1(existing.weight));
 }

@@ -35,13 +35,13 @@
 
 const QString RecordsFromElsewhere::kOpenCaption = QStringLiteral("取り込むファイルの選択");
 const QStringList RecordsFromElsewhere::kOpenFilters = {
-    QStringLiteral("体重の記録 (*.csv *.tsv *.txt *.xml *.zip)"),
+    QStringLiteral("体重データ (*.csv *.tsv *.txt *.xml *.zip *.json)"),
     QStringLiteral("すべてのファイル (*)"),
 };
 const QString RecordsFromElsewhere::kDateOrderCaption = QStringLiteral("日付の読み方");
 const QString RecordsFromElsewhere::kDateOrderQuestion = QStringLiteral(
     "このファイルの日付は、日と月のどちらが先に書かれているのか、値からは決められません（たとえば 03/04/2024）。"
-    "どちらとして読みますか？");
+    "どちらとして読み取りますか？");
 const QStringList RecordsFromElsewhere::kDateOrders = {
     QStringLiteral("日が先（03/04 は 4月3日）"),
     QStringLiteral("月が先（03/04 は 3月4日）"),
@@ -53,7 +53,7 @@ const QString RecordsFromElsewhere::kDecimalCommaQuestion = QStringLiteral(
 const QString RecordsFromElsewhere::kUnitCaption = QStringLiteral("体重の単位");
 const QString RecordsFromElsewhere::kHeightCaption = QStringLiteral("身長の入力");
 const QString RecordsFromElsewhere::kHeightQuestion = QStringLiteral(
-    "このファイルにも記録ファイルにも身長がないため、BMI を計算できません。取り込む記録に使う身長（cm）を入力してください。");
+    "このファイルにも記録ファイルにも身長がないため、BMI を計算できません。取り込む行に使う身長（cm）を入力してください。");
 const QString RecordsFromElsewhere::kTrashCaption = QStringLiteral("競合コピーをごみ箱に移動");
 
 float RecordsFromElsewhere::Answers::fallbackHeight() const
@@ -343,7 +343,7 @@ void RecordsFromElsewhere::moveToTrash(const QString& path)
 
 QString RecordsFromElsewhere::unreadableText(const QString& file, const QString& cause)
 {
-    return QStringLiteral("「%1」から記録を取り込めません。記録ファイルは変わっていません。\n%2").arg(file, cause);
+    return QStringLiteral("「%1」を取り込めません。記録ファイルは変わっていません。\n%2").arg(file, cause);
 }
 
 QString RecordsFromElsewhere::trashQuestion(const QString& copy)
@@ -363,6 +363,6 @@ QString RecordsFromElsewhere::heldTrashQuestion(const QString& copy)
 QString RecordsFromElsewhere::noLongerHeldText(const QString& copy)
 {
     return QStringLiteral("競合コピー「%1」に記録ファイルにない記録があるため、ごみ箱に移動しませんでした。"
-                          "「まとめる…」で取り込めます。")
-        .arg(copy);
+                          "「%2」で記録ファイルに加えられます。")
+        .arg(copy, ConflictBanner::kImportCopy);
 }

@@ -20,7 +20,7 @@ class QWidget;
 // What brings records from elsewhere into the history window: 「記録を追加…」
 // (and Insert on the table) for a day the Add missed, 「取り込む…」 for another
 // program's export or another log, and, above the table, the copies of the
-// log a sync engine left beside it, each with 「まとめる…」, and 「ごみ箱に移動…」
+// log a sync engine left beside it, each with 「コピーを取り込む…」, and 「ごみ箱に移動…」
 // for one whose records are all in the log; the banner follows the folder
 // while the window is open. Whatever is taken in goes through the log's one
 // rule as one change, which 元に戻す takes back; the rows written are then

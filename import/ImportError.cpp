@@ -16,12 +16,12 @@ QString sizeText(qint64 bytes)
 
 ImportError ImportError::empty(const QString& file)
 {
-    return {Kind::Empty, file, QStringLiteral("ファイルが空のため、取り込める記録がありません。")};
+    return {Kind::Empty, file, QStringLiteral("ファイルが空のため、取り込める行がありません。")};
 }
 
 ImportError ImportError::binary(const QString& file)
 {
-    return {Kind::Binary, file, QStringLiteral("テキストのファイルではないため、記録を読み取れません。")};
+    return {Kind::Binary, file, QStringLiteral("テキストのファイルではないため、読み取れません。")};
 }
 
 ImportError ImportError::utf16(const QString& file)
@@ -60,13 +60,13 @@ ImportError ImportError::notHealthExport(const QString& file, const QString& roo
 ImportError ImportError::xmlBroken(const QString& file, qint64 line)
 {
     return {Kind::XmlBroken, file,
-            QStringLiteral("%1 行目から先が XML として読み取れません。書き出しが途中で切れているか、壊れています。").arg(line)};
+            QStringLiteral("%1行目から先が XML として読み取れません。書き出しが途中で切れているか、壊れています。").arg(line)};
 }
 
 ImportError ImportError::xmlTooLarge(const QString& file, qint64 line)
 {
     return {Kind::XmlTooLarge, file,
-            QStringLiteral("%1 行目の XML の要素が大きすぎるため、読み込みませんでした。").arg(line)};
+            QStringLiteral("%1行目の XML の要素が大きすぎるため、読み込みませんでした。").arg(line)};
 }
 
 ImportError ImportError::notJsonRecords(const QString& file, JsonHolds what)
@@ -79,13 +79,13 @@ ImportError ImportError::notJsonRecords(const QString& file, JsonHolds what)
     case JsonHolds::Value:
         break;
     }
-    return {Kind::NotJsonRecords, file, QStringLiteral("値が 1 つだけの JSON のファイルです。")};
+    return {Kind::NotJsonRecords, file, QStringLiteral("値が1つだけの JSON のファイルです。")};
 }
 
 ImportError ImportError::jsonBroken(const QString& file, qint64 line)
 {
     return {Kind::JsonBroken, file,
-            QStringLiteral("%1 行目から先が JSON として読み取れません。書き出しが途中で切れているか、壊れています。").arg(line)};
+            QStringLiteral("%1行目から先が JSON として読み取れません。書き出しが途中で切れているか、壊れています。").arg(line)};
 }
 
 ImportError ImportError::jsonTooLarge(const QString& file, qint64 bytes)

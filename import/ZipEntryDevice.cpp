@@ -95,7 +95,7 @@ qint64 ZipEntryDevice::readData(char* data, qint64 maxSize)
     }
     m_inflated += n;
     if (m_inflated > m_declared) {
-        m_failure = ImportError::zipBroken(m_path, QStringLiteral("export.xml が記録された大きさを超えて展開されます"));
+        m_failure = ImportError::zipBroken(m_path, QStringLiteral("export.xml が ZIP に書かれた大きさを超えて展開されます"));
         return -1;
     }
     return n;

@@ -29,9 +29,14 @@ constexpr KnownCause kKnownCauses[] = {
     {EIO, u"入出力エラーが発生しました"},
 };
 
-QString withDetail(const QString& cause, const QString& detail)
+// The detail in brackets belongs to the sentence it explains: before its
+// closing 。 (「…開けません（理由）。」), never after it.
+QString withDetail(const QString& sentence, const QString& detail)
 {
-    return detail.isEmpty() ? cause : cause + u'（' + detail + u'）';
+    if (detail.isEmpty())
+        return sentence;
+    const bool closed = sentence.endsWith(u'。');
+    return (closed ? sentence.chopped(1) : sentence) + u'（' + detail + u'）' + (closed ? QStringLiteral("。") : QString());
 }
 
 } // namespace
@@ -82,10 +87,9 @@ QString cannotWrite(const QString& detail)
 
 QString folderNotWritable(const QString& folder, const QString& detail)
 {
-    return withDetail(QStringLiteral("フォルダー「%1」に書き込めないため、保存できません。"
-                                     "このフォルダーに書き込めるようにするか、別のフォルダーを選んでください。")
-                          .arg(QDir::toNativeSeparators(folder)),
-                      detail);
+    return withDetail(QStringLiteral("フォルダー「%1」に書き込めないため、保存できません。").arg(QDir::toNativeSeparators(folder)),
+                      detail)
+        + QStringLiteral("このフォルダーに書き込めるようにするか、別のフォルダーを選んでください。");
 }
 
 QString notRegular()
@@ -100,16 +104,16 @@ QString cannotKeepMode(const QString& detail)
 
 QString folderNotFlushed(const QString& detail)
 {
-    return withDetail(QStringLiteral("新しい内容はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした。"
-                                     "停電などがあると、この変更は失われるおそれがあります。"),
-                      detail);
+    return withDetail(QStringLiteral("新しい内容はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした。"),
+                      detail)
+        + QStringLiteral("停電などがあると、この変更は失われるおそれがあります。");
 }
 
 QString recordNotFlushed(const QString& detail)
 {
-    return withDetail(QStringLiteral("記録はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした。"
-                                     "停電などがあると、この記録は失われるおそれがあります。"),
-                      detail);
+    return withDetail(QStringLiteral("記録はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした。"),
+                      detail)
+        + QStringLiteral("停電などがあると、この記録は失われるおそれがあります。");
 }
 
 QString lineBreakInField()

@@ -19,7 +19,7 @@
 //   2. Show rowCount() rows with entry(i), counts() and firstDate() to
 //      lastDate(). Each Added or InLogDiffers row has a tick the user may
 //      change (setTicked(), tickAllDiffering() for
-//      「同じ日は取り込んだ記録で置き換える」); what is ticked is written.
+//      「同じ日の記録はファイルの値で上書きする」); what is ticked is written.
 //   3. On 「取り込む」, LogHistory::put(records(), fallbackHeightCm()).
 class ImportComparison
 {
@@ -46,7 +46,7 @@ public:
     // the call does nothing.
     void setTicked(qsizetype index, bool ticked);
     // Ticks every InLogDiffers row not far from the trend, or unticks every
-    // one (「同じ日は取り込んだ記録で置き換える」); a far one is ticked on its own.
+    // one (「同じ日の記録はファイルの値で上書きする」); a far one is ticked on its own.
     void tickAllDiffering(bool ticked);
     // How many rows 「取り込む」 writes.
     qsizetype tickedCount() const { return m_tickedCount; }

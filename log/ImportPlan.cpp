@@ -53,15 +53,15 @@ QString ImportPlan::Entry::reasonText() const
     case Reason::NoDate:
         return QStringLiteral("日付がありません");
     case Reason::DateUnreadable:
-        return withDetail(QStringLiteral("日付が読めません"), detail);
+        return withDetail(QStringLiteral("日付が読み取れません"), detail);
     case Reason::TimeUnreadable:
-        return withDetail(QStringLiteral("時刻が読めません"), detail);
+        return withDetail(QStringLiteral("時刻が読み取れません"), detail);
     case Reason::NoWeight:
         return QStringLiteral("体重がありません");
     case Reason::WeightUnreadable:
-        return withDetail(QStringLiteral("体重が読めません"), detail);
+        return withDetail(QStringLiteral("体重が読み取れません"), detail);
     case Reason::UnitUnknown:
-        return withDetail(QStringLiteral("単位が読めません"), detail);
+        return withDetail(QStringLiteral("単位が読み取れません"), detail);
     case Reason::WeightZero:
         return QStringLiteral("体重が 0 です");
     case Reason::WeightNegative:
@@ -69,9 +69,9 @@ QString ImportPlan::Entry::reasonText() const
     case Reason::WeightTooHigh:
         return QStringLiteral("体重が 500 kg を超えています");
     case Reason::HeightUnreadable:
-        return withDetail(QStringLiteral("身長が読めません"), detail);
+        return withDetail(QStringLiteral("身長が読み取れません"), detail);
     case Reason::DateAfterToday:
-        return QStringLiteral("今日より後の日付です");
+        return QStringLiteral("未来の日付です");
     case Reason::NotARecord:
         return withDetail(QStringLiteral("記録の形ではありません"), detail);
     case Reason::LineTooLong:

@@ -260,7 +260,7 @@ void TestLogDialog::addPastFileSizeLimit()
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
     QCOMPARE(m_boxes->shown[0].text,
-             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません。（ファイルサイズの上限を超えています）")
+             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません（ファイルサイズの上限を超えています）。")
                  .arg(QFileInfo(m_ui->folder.logPath()).canonicalFilePath()));
     QCOMPARE(m_ui->folder.logBytes(), log);
     QCOMPARE(QDir(m_ui->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -281,7 +281,7 @@ void TestLogDialog::symlinkLoopAtStartup()
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
     QCOMPARE(m_boxes->shown[0].text,
              QStringLiteral("ファイル「%1」を処理できませんでした。\n"
-                            "ファイルを開けません。（シンボリックリンクが循環しているか、階層が深すぎます）")
+                            "ファイルを開けません（シンボリックリンクが循環しているか、階層が深すぎます）。")
                  .arg(QFileInfo(QStringLiteral("brelvik.csv")).absoluteFilePath()));
 }
 
@@ -420,7 +420,7 @@ void TestLogDialog::exportFailureIsReported()
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
     QCOMPARE(m_boxes->shown[0].text,
-             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません。（%2）").arg(path, cause));
+             QStringLiteral("ファイル「%1」を処理できませんでした。\nファイルに書き込めません（%2）。").arg(path, cause));
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("plain.txt")});
 }

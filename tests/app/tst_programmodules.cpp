@@ -98,7 +98,7 @@ void TestProgramModules::missingHistoryNamesTheModule()
         QFAIL("no module here, yet the history was found");
     } catch (const FileError& e) {
         QVERIFY2(e.file().endsWith(u'/' + ProgramModules::kHistoryFile), qPrintable(e.file()));
-        QVERIFY2(e.cause().startsWith(QStringLiteral("記録の一覧を開くモジュールを読み込めません。（")), qPrintable(e.cause()));
+        QVERIFY2(e.cause().startsWith(QStringLiteral("「記録とグラフ」のモジュールを読み込めません（")), qPrintable(e.cause()));
     }
     // Tried again on the next press, not remembered as missing.
     QVERIFY_THROWS_EXCEPTION(FileError, ProgramModules::history());

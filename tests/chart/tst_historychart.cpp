@@ -546,7 +546,7 @@ void TestHistoryChart::saveRefusesOtherNames()
     SaveDialog::Answerer answer({log});
     QTest::mouseClick(m_window->saveButton(), Qt::LeftButton);
     QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.shown[0].text, HistoryChart::kNotAPictureName);
+    QCOMPARE(boxes.shown[0].text, u"グラフは PDF（.pdf）か PNG（.png）の名前で保存してください。"_qs);
     QCOMPARE(head(log, 100), ",1,2026_12_21,07:00,170,60,20.761\r\n"_qba);
 }
 

@@ -211,7 +211,7 @@ void FetchPageTest::realServer_data()
     QTest::newRow("exactly 1 MiB") << "/1mib.html" << 0 << pattern(PageFetcher::MaxBodySize) << QString();
     QTest::newRow("over 1 MiB keeps the first MiB")
         << "/over1mib.html" << -1 << pattern(PageFetcher::MaxBodySize)
-        << warning(63, literally(QStringLiteral("ページが大きすぎます（先頭の 1048576 バイトだけを読み込みました）")));
+        << warning(63, literally(QStringLiteral("ページが大きすぎます（先頭の 1048576バイトだけを読み込みました）")));
 }
 
 void FetchPageTest::realServer()
@@ -241,8 +241,8 @@ void FetchPageTest::scriptedServer_data()
 
     using E = ScriptedHttpServer::Ending;
     const int limit = 2000;
-    const QString timedOut = literally(QStringLiteral("タイムアウトしました（0.5 秒以内にページを読み終えられませんでした）"));
-    const QString tooLarge = literally(QStringLiteral("ページが大きすぎます（先頭の 1048576 バイトだけを読み込みました）"));
+    const QString timedOut = literally(QStringLiteral("タイムアウトしました（0.5秒以内にページを読み終えられませんでした）"));
+    const QString tooLarge = literally(QStringLiteral("ページが大きすぎます（先頭の 1048576バイトだけを読み込みました）"));
     const QByteArray gzip = gzipBomb();
     QVERIFY(gzip.startsWith("\x1f\x8b"));
 
@@ -261,7 +261,7 @@ void FetchPageTest::scriptedServer_data()
         << limit << -1 << QByteArray() << warning(56, QStringLiteral("Too large response headers: \\d+ > \\d+")) << 1;
     QTest::newRow("one header line without end")
         << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") << E::Flood << pattern(4096) << limit << -1 << QByteArray()
-        << warning(27, literally(QStringLiteral("サーバーの応答のヘッダーが大きすぎるため、読み込みをやめました"))) << 1;
+        << warning(27, literally(QStringLiteral("サーバーの応答のヘッダーが大きすぎるため、読み込みを中止しました"))) << 1;
     QTest::newRow("body without end keeps the first MiB")
         << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << E::Flood << pattern(26 * 160) << limit << -1
         << pattern(PageFetcher::MaxBodySize) << warning(63, tooLarge) << 1;

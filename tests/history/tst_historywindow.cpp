@@ -278,7 +278,7 @@ void TestHistoryWindow::weightFarFromTrendAsked_data()
     QTest::addColumn<QString>("question"); // empty: none asked
     QTest::addColumn<QByteArray>("after");
 
-    const QString slip = u"体重 7.02 kg は、この頃のトレンド 61.0 kg から大きく離れています。このまま記録しますか？"_qs;
+    const QString slip = u"体重 7.02 kg は、その日の移動平均 61.0 kg から大きく離れています。このまま記録しますか？"_qs;
     QTest::newRow("a slip, no") << u"7.02"_qs << false << slip << kYesterday + kToday;
     QTest::newRow("a slip, yes") << u"7.02"_qs << true << slip
                                  << kYesterday + ",12,2011_10_15,06:58,170,7.02,2.429\r\n";
@@ -366,7 +366,8 @@ void TestHistoryWindow::focusOrder()
                                                    {window.redoButton(), QStringLiteral("やり直す")},
                                                    {elsewhere.addButton(), QStringLiteral("記録を追加…")},
                                                    {elsewhere.importButton(), QStringLiteral("取り込む…")},
-                                                   {window.closeButton(), QStringLiteral("閉じる")}};
+                                                   {window.closeButton(), QStringLiteral("閉じる")},
+                                                   {window.chart()->saveButton(), QStringLiteral("グラフを保存…")}};
     for (const auto& [widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
     // Mnemonics the Japanese way, after the text.
@@ -375,9 +376,12 @@ void TestHistoryWindow::focusOrder()
                                                        {window.redoButton(), QStringLiteral("やり直す(&R)")},
                                                        {elsewhere.addButton(), QStringLiteral("記録を追加(&A)…")},
                                                        {elsewhere.importButton(), QStringLiteral("取り込む(&I)…")},
-                                                       {window.closeButton(), QStringLiteral("閉じる(&C)")}};
+                                                       {window.closeButton(), QStringLiteral("閉じる(&C)")},
+                                                       {window.chart()->printButton(), QStringLiteral("印刷(&P)…")},
+                                                       {window.chart()->saveButton(), QStringLiteral("グラフを保存(&S)…")}};
     for (const auto& [button, text] : texts)
         QCOMPARE(button->text(), text);
+    QCOMPARE(HistoryWindow::kHint, QStringLiteral("※身長か体重を選んで F2 キーかダブルクリックで修正し、Enter キーで確定してください"));
     QTest::keyClick(focused(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
@@ -588,13 +592,13 @@ void TestHistoryWindow::deleteAsksNamingDate_data()
                                  << QByteArray("\r\n") + kToday << QByteArray();
     QTest::newRow("record, no") << false << 2 << "2011/10/14 07:00、61.0 kg の記録を削除します。よろしいですか？"
                                 << kYesterday + "\r\n" + kToday << QByteArray();
-    QTest::newRow("blank line") << true << 1 << "2 行目の空の行を削除します。よろしいですか？" << kYesterday + kToday
+    QTest::newRow("blank line") << true << 1 << "2行目の空の行を削除します。よろしいですか？" << kYesterday + kToday
                                 << QByteArray();
-    QTest::newRow("unreadable line") << true << 1 << "2 行目の「メモ」を削除します。よろしいですか？"
+    QTest::newRow("unreadable line") << true << 1 << "2行目の「メモ」を削除します。よろしいですか？"
                                      << kYesterday + kToday << QByteArray("メモ");
     // A pasted paragraph would make the box taller than the screen, its buttons out of reach.
     QTest::newRow("long line") << true << 1
-                               << QStringLiteral("2 行目の「%1…」を削除します。よろしいですか？")
+                               << QStringLiteral("2行目の「%1…」を削除します。よろしいですか？")
                                       .arg(QStringLiteral("長い行です。").repeated(7).left(40))
                                << kYesterday + kToday << QStringLiteral("長い行です。").repeated(300).toUtf8();
 }

@@ -34,7 +34,7 @@
 #include <memory>
 #include <new>
 
-// 「取り込む…」 and 「まとめる…」 in the history window: a file from elsewhere
+// 「取り込む…」 and 「コピーを取り込む…」 in the history window: a file from elsewhere
 // read, previewed row by row, and taken in as one change, or not at all.
 
 namespace {
@@ -193,8 +193,8 @@ void TestImportPreview::previewTellsEachRow()
             "変更なし",
             "既存の記録を残す",
             "スキップ：同じ日の2回目以降の行です",
-            "取り込めません：体重が読めません（abc）",
-            "取り込めません：今日より後の日付です",
+            "取り込み不可：体重が読み取れません（abc）",
+            "取り込み不可：未来の日付です",
         };
         // The new day ticked, the day that differs not; the others cannot be.
         const QList<QVariant> ticks = {Qt::Checked, QVariant(), Qt::Unchecked, QVariant(), QVariant(), QVariant()};
@@ -214,7 +214,7 @@ void TestImportPreview::previewTellsEachRow()
         // The height the record would get, from the log's nearest record.
         QCOMPARE(preview.model()->index(0, ImportPreviewModel::HeightColumn).data().toString(), u"170"_qs);
         QCOMPARE(preview.countsLabel()->text(),
-                 u"追加 1件、既存の記録を残す 1件、変更なし 1件、スキップ 1件、取り込めない行 2件"_qs);
+                 u"追加 1件、既存の記録を残す 1件、変更なし 1件、スキップ 1件、取り込み不可 2件"_qs);
         QCOMPARE(preview.spanLabel()->text(), u"期間：2011/10/12 から 2011/10/15 まで"_qs);
 
         // A refused row is read as any other, with a mark; only the second
@@ -229,12 +229,12 @@ void TestImportPreview::previewTellsEachRow()
         QVERIFY(!preview.model()->index(0, ImportPreviewModel::OutcomeColumn).data(Qt::DecorationRole).isValid());
 
         // Off at first; on, the file wins the day that differs.
-        QCOMPARE(preview.replaceOption()->text(), ImportPreview::kReplaceOption);
+        QCOMPARE(preview.replaceOption()->text(), u"同じ日の記録はファイルの値で上書きする"_qs);
         QVERIFY(!preview.replaceOption()->isChecked());
         QTest::mouseClick(preview.replaceOption(), Qt::LeftButton);
         QCOMPARE(outcome(preview, 2), u"上書き"_qs);
         QCOMPARE(preview.model()->index(2, ImportPreviewModel::TickColumn).data(Qt::CheckStateRole), QVariant(Qt::Checked));
-        QCOMPARE(preview.countsLabel()->text(), u"追加 1件、上書き 1件、変更なし 1件、スキップ 1件、取り込めない行 2件"_qs);
+        QCOMPARE(preview.countsLabel()->text(), u"追加 1件、上書き 1件、変更なし 1件、スキップ 1件、取り込み不可 2件"_qs);
         // A screen reader hears the sums with the table.
         QVERIFY(QAccessible::queryAccessibleInterface(preview.table())
                     ->text(QAccessible::Description)
@@ -310,11 +310,11 @@ void TestImportPreview::anotherLogShowsBothValues()
         QCOMPARE(preview.differencesOption()->text(), ImportPreview::kDifferencesOption);
         QVERIFY(preview.differencesOption()->isChecked());
         QCOMPARE(preview.model()->rowCount(), 2);
-        QCOMPARE(outcome(preview, 0), u"取り込めません：記録の形ではありません（a note）"_qs);
+        QCOMPARE(outcome(preview, 0), u"取り込み不可：記録の形ではありません（a note）"_qs);
         QCOMPARE(outcome(preview, 1), u"既存の記録を残す"_qs);
         // With ticks and counts as before.
         QVERIFY(preview.model()->setTicked(1, true));
-        QCOMPARE(preview.countsLabel()->text(), u"上書き 1件、変更なし 1件、取り込めない行 1件"_qs);
+        QCOMPARE(preview.countsLabel()->text(), u"上書き 1件、変更なし 1件、取り込み不可 1件"_qs);
         preview.differencesOption()->click();
         QCOMPARE(preview.model()->rowCount(), 3);
         QCOMPARE(outcome(preview, 0), u"変更なし"_qs);
@@ -361,9 +361,9 @@ void TestImportPreview::unreadableFileTold_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("no weight column") << QByteArray("date,fat\r\n2011-10-12,20\r\n")
                                       << u"体重の列が見つかりません（見つかった列：date、fat）。"_qs;
-    QTest::newRow("empty") << QByteArray("  \r\n") << u"ファイルが空のため、取り込める記録がありません。"_qs;
+    QTest::newRow("empty") << QByteArray("  \r\n") << u"ファイルが空のため、取り込める行がありません。"_qs;
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                            << u"テキストのファイルではないため、記録を読み取れません。"_qs;
+                            << u"テキストのファイルではないため、読み取れません。"_qs;
     QTest::newRow("gone") << QByteArray() << QString();
 }
 
@@ -475,13 +475,14 @@ void TestImportPreview::conflictCopiesNamedAndMerged()
     QCOMPARE(banner.mergeButtons().size(), 3);
     QStringList named;
     for (QPushButton* merge : banner.mergeButtons()) {
-        QCOMPARE(merge->text(), u"まとめる…"_qs);
+        QCOMPARE(merge->text(), u"コピーを取り込む…"_qs);
         named << merge->accessibleName();
     }
     // Oldest first: Dropbox's names only its day.
-    QCOMPARE(named, (QStringList{names[2] + u" をまとめる"_qs, names[0] + u" をまとめる"_qs,
-                                 names[1] + u" をまとめる"_qs}));
-    QVERIFY(banner.findChild<QLabel*>()->text() == ConflictBanner::kHeading);
+    QCOMPARE(named, (QStringList{names[2] + u" を取り込む"_qs, names[0] + u" を取り込む"_qs,
+                                 names[1] + u" を取り込む"_qs}));
+    QCOMPARE(banner.findChild<QLabel*>()->text(),
+             u"同期サービスが、この記録ファイルの競合コピーを残しています。取り込むと、コピーにしかない記録が記録ファイルに加わります。"_qs);
 
     m_boxes->yes = trash;
     NextModal<ImportPreview> merging([](ImportPreview& preview) {
@@ -525,6 +526,8 @@ void TestImportPreview::importOptionOpensThePreview()
     QCOMPARE(answers.requests.size(), 1);
     QCOMPARE(answers.requests[0].caption, RecordsFromElsewhere::kOpenCaption);
     QCOMPARE(answers.requests[0].filters, RecordsFromElsewhere::kOpenFilters);
+    // Another program's file is 体重データ, and every kind the readers take is in its pattern.
+    QCOMPARE(answers.requests[0].filters.value(0), u"体重データ (*.csv *.tsv *.txt *.xml *.zip *.json)"_qs);
 }
 
 void TestImportPreview::mainDialogOpensWithImport()
@@ -577,7 +580,7 @@ void TestImportPreview::outcomeCellWhole()
                         + table.columnWidth(ImportPreviewModel::OutcomeColumn)
                     <= table.viewport()->width());
         }
-        QCOMPARE(outcome(preview, 5), u"取り込めません：今日より後の日付です"_qs);
+        QCOMPARE(outcome(preview, 5), u"取り込み不可：未来の日付です"_qs);
     }));
 }
 
@@ -601,7 +604,7 @@ void TestImportPreview::ticksChooseEachDay()
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QTest::keyClick(&table, Qt::Key_Space);
         QCOMPARE(outcome(preview, 0), u"スキップ"_qs);
-        QCOMPARE(preview.countsLabel()->text(), u"上書き 1件、変更なし 1件、スキップ 2件、取り込めない行 2件"_qs);
+        QCOMPARE(preview.countsLabel()->text(), u"上書き 1件、変更なし 1件、スキップ 2件、取り込み不可 2件"_qs);
         QVERIFY(preview.importButton()->isEnabled());
         // Space on a row that cannot be ticked does nothing.
         table.selectionModel()->setCurrentIndex(preview.model()->index(4, ImportPreviewModel::TickColumn),
@@ -611,7 +614,7 @@ void TestImportPreview::ticksChooseEachDay()
         // Nothing ticked, nothing to write.
         QTest::mouseClick(preview.replaceOption(), Qt::LeftButton);
         QVERIFY(!preview.importButton()->isEnabled());
-        QCOMPARE(preview.countsLabel()->text(), u"既存の記録を残す 1件、変更なし 1件、スキップ 2件、取り込めない行 2件"_qs);
+        QCOMPARE(preview.countsLabel()->text(), u"既存の記録を残す 1件、変更なし 1件、スキップ 2件、取り込み不可 2件"_qs);
         // The mouse on the box ticks the day that differs again.
         const QRect box = table.visualRect(preview.model()->index(2, ImportPreviewModel::TickColumn));
         QStyleOptionViewItem option;
@@ -703,14 +706,14 @@ void TestImportPreview::nothingFoundSaysSo()
     plan.finish();
     ImportComparison compared = std::move(plan).compare(m_window->model()->history(), 0);
     ImportPreview preview(compared, m_window->model()->history(), m_window.get());
-    QCOMPARE(preview.countsLabel()->text(), u"このファイルには体重の記録がありません"_qs);
+    QCOMPARE(preview.countsLabel()->text(), u"このファイルには体重データがありません"_qs);
     QVERIFY(!preview.importButton()->isEnabled());
     QVERIFY(preview.spanLabel()->isHidden());
     // Counts of none are left out.
     ImportPreviewModel::Counts counts;
     counts.added = 25;
     counts.refused = 1;
-    QCOMPARE(ImportPreviewModel::countsText(counts), u"追加 25件、取り込めない行 1件"_qs);
+    QCOMPARE(ImportPreviewModel::countsText(counts), u"追加 25件、取り込み不可 1件"_qs);
 }
 
 void TestImportPreview::headingTellsHowTheTableWasRead()

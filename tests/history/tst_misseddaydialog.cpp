@@ -256,16 +256,16 @@ void TestMissedDayDialog::askedBeforeWriting_data()
     // Held against the trend up to the day before: that of the 13th, 61 kg.
     const QString far = FarFromTrendQuestion::text(QStringLiteral("7.02"), 61);
     const QString replace =
-        QStringLiteral("2011/10/15 にはすでに記録があります（06:58、60 kg）。入力した記録で置き換えますか？");
+        QStringLiteral("2011年10月15日（土）にはすでに記録があります（06:58、60 kg）。入力した内容で上書きしますか？");
     QTest::newRow("far from the trend, no: nothing written")
         << d14 << "7.02" << false << FarFromTrendQuestion::kCaption << far << k13 + k15;
     QTest::newRow("far from the trend, yes: written")
         << d14 << "7.02" << true << FarFromTrendQuestion::kCaption << far
         << k13 + ",2,2011_10_14,07:00,170,7.02,2.429\r\n,3,2011_10_15,06:58,170,60,20.761\r\n";
     QTest::newRow("a day with a record, no (the default): nothing written")
-        << d15 << "59" << false << QStringLiteral("記録の置き換え") << replace << k13 + k15;
+        << d15 << "59" << false << QStringLiteral("記録の上書き") << replace << k13 + k15;
     QTest::newRow("a day with a record, yes: replaced, its number kept")
-        << d15 << "59" << true << QStringLiteral("記録の置き換え") << replace
+        << d15 << "59" << true << QStringLiteral("記録の上書き") << replace
         << k13 + ",2,2011_10_15,07:00,170,59,20.415\r\n";
 }
 

@@ -184,9 +184,9 @@ void TestFormatImport::jsonFiles_data()
                       "{\"weight\": 70},\n{\"date\": \"2024-01-29\", \"weight\": 70, \"unit\": \"st\"},\n"
                       "{\"date\": \"2024-01-28\", \"weight\": true},\n{\"date\": \"2024-02-02\", \"weight\": 70},\n"
                       "{\"date\": \"2024-01-27\", \"weight\": 0}\n]")
-        << QStringList{QStringLiteral("L2 refused 体重が読めません（abc）"), QStringLiteral("L3 refused 日付が読めません（someday）"),
-                       QStringLiteral("L4 refused 日付がありません"), QStringLiteral("L5 refused 単位が読めません（st）"),
-                       QStringLiteral("L6 refused 体重が読めません（true）"), QStringLiteral("L7 refused 今日より後の日付です"),
+        << QStringList{QStringLiteral("L2 refused 体重が読み取れません（abc）"), QStringLiteral("L3 refused 日付が読み取れません（someday）"),
+                       QStringLiteral("L4 refused 日付がありません"), QStringLiteral("L5 refused 単位が読み取れません（st）"),
+                       QStringLiteral("L6 refused 体重が読み取れません（true）"), QStringLiteral("L7 refused 未来の日付です"),
                        QStringLiteral("L8 refused 体重が 0 です")};
     // A second reading of a day and records of other things in the same list.
     QTest::newRow("a day twice, steps among them")
@@ -254,7 +254,7 @@ void TestFormatImport::notAnExport_data()
                                                 << QStringLiteral("日付と体重の一覧ではない JSON の配列です。");
     QTest::newRow("JSON cut short") << QByteArray("[\n{\"date\": \"2024-01-31\",\n\"weight\": 70.2},\n{\"date\": \"2024-")
                                     << Kind::JsonBroken
-                                    << QStringLiteral("4 行目から先が JSON として読み取れません。書き出しが途中で切れているか、壊れています。");
+                                    << QStringLiteral("4行目から先が JSON として読み取れません。書き出しが途中で切れているか、壊れています。");
     QTest::newRow("UTF-32, little end first") << QByteArray("\xFF\xFE\0\0[\0\0\0", 8) << Kind::Utf32
                                               << QStringLiteral("UTF-32 で書かれたファイルは読み取れません。UTF-8 か Shift_JIS で保存し直してください。");
     QTest::newRow("UTF-32, big end first") << QByteArray("\0\0\xFE\xFF\0\0\0[", 8) << Kind::Utf32
@@ -301,15 +301,15 @@ void TestFormatImport::bytesShownInReasons_data()
     QTest::addColumn<QString>("entry");
 
     QTest::newRow("a table's weight, neither UTF-8 nor CP932")
-        << QByteArray("date,weight\n2024-01-31,70.2\xff\n") << QStringLiteral("L2 refused 体重が読めません（70.2\\xff）");
+        << QByteArray("date,weight\n2024-01-31,70.2\xff\n") << QStringLiteral("L2 refused 体重が読み取れません（70.2\\xff）");
     QTest::newRow("UTF-8 kept, the byte that is none shown")
-        << QByteArray("date,weight\n2024-01-31,\xe4\xbd\x93\xe9\x87\x8d\x80\n") << QStringLiteral("L2 refused 体重が読めません（体重\\x80）");
+        << QByteArray("date,weight\n2024-01-31,\xe4\xbd\x93\xe9\x87\x8d\x80\n") << QStringLiteral("L2 refused 体重が読み取れません（体重\\x80）");
     QTest::newRow("CP932 stays CP932") << QByteArray("date,weight\n2024-01-31,\x82\xa0\n")
-                                       << QStringLiteral("L2 refused 体重が読めません（あ）");
+                                       << QStringLiteral("L2 refused 体重が読み取れません（あ）");
     // The log's own reader takes any year; nothing weighed then is taken from a file.
     QTest::newRow("a record of a log before 1900")
         << QByteArray(",1,2024_01_30,07:00,170,70.2,24.291\r\n,2,0224_01_30,07:00,170,70.2,24.291\r\n")
-        << QStringLiteral("L2 refused 日付が読めません（0224_01_30）");
+        << QStringLiteral("L2 refused 日付が読み取れません（0224_01_30）");
     QTest::newRow("a line of a log that is no record")
         << QByteArray(",1,2024_01_30,07:00,170,70.2,24.291\r\nnote \xfe\xff\r\n") << QStringLiteral("L2 refused 記録の形ではありません（note \\xfe\\xff）");
 }
@@ -418,7 +418,7 @@ void TestFormatImport::hugePiecesOfExport_data()
         << QStringList{"L1006 2024-01-30 07:10 70.4 170", "L1007 2024-01-31 07:10 70.2 170"};
     QTest::newRow("a value too long to read")
         << bodyMass("2024-01-30 07:10:00 +0900", "70." + QByteArray(3 << 20, '4')) + after
-        << QStringList{QStringLiteral("L6 refused 体重が読めません（70.%1…）").arg(QString(37, u'4')),
+        << QStringList{QStringLiteral("L6 refused 体重が読み取れません（70.%1…）").arg(QString(37, u'4')),
                        "L7 2024-01-31 07:10 70.2 170"};
     QTest::newRow("text, a comment and CDATA")
         << " <Record type=\"HKQuantityTypeIdentifierStepCount\">" + lines + "</Record>\n <!--" + big + "-->\n <Workout><![CDATA["
@@ -442,12 +442,12 @@ void TestFormatImport::tooLargeToCut_data()
 
     const QByteArray big(2 << 20, 'x');
     QTest::newRow("a declaration") << "<?xml version=\"1.0\"?>\n\n<!DOCTYPE HealthData [<!-- " + big + " -->]>\n<HealthData/>\n"
-                                   << QStringLiteral("3 行目の XML の要素が大きすぎるため、読み込みませんでした。");
+                                   << QStringLiteral("3行目の XML の要素が大きすぎるため、読み込みませんでした。");
     QByteArray values;
     for (const char* name : {"a", "b", "c", "d", "e"})
         values += QByteArray(" ") + name + "=\"" + big + "\"";
     QTest::newRow("a tag of many values") << healthExport("\n <Record" + values + "/>\n")
-                                          << QStringLiteral("7 行目の XML の要素が大きすぎるため、読み込みませんでした。");
+                                          << QStringLiteral("7行目の XML の要素が大きすぎるため、読み込みませんでした。");
 }
 
 void TestFormatImport::tooLargeToCut()

@@ -163,12 +163,12 @@ void TestImport::files_data()
                               << QStringList{QStringLiteral("L2 refused 体重が 0 です"),
                                              QStringLiteral("L3 refused 体重が負の値です"),
                                              QStringLiteral("L4 refused 体重が 500 kg を超えています"),
-                                             QStringLiteral("L5 refused 今日より後の日付です"),
-                                             QStringLiteral("L6 refused 日付が読めません（2024-02-30）"),
-                                             QStringLiteral("L7 refused 体重が読めません（abc）"),
+                                             QStringLiteral("L5 refused 未来の日付です"),
+                                             QStringLiteral("L6 refused 日付が読み取れません（2024-02-30）"),
+                                             QStringLiteral("L7 refused 体重が読み取れません（abc）"),
                                              QStringLiteral("L8 refused 体重がありません"),
                                              QStringLiteral("L9 refused 日付がありません"),
-                                             QStringLiteral("L10 refused 単位が読めません（st）"),
+                                             QStringLiteral("L10 refused 単位が読み取れません（st）"),
                                              "L11 2024-01-26 --:-- 70.6 170 added"};
     // kg and lb, a height in feet that counts from its day on, other records passed over.
     QTest::newRow("Apple Health export.xml")
@@ -216,7 +216,7 @@ void TestImport::largeTable()
         if (i % 9973 == 5) {
             weight = "x";
             ++refused;
-            expected.insert(i, QStringLiteral("L%1 refused 体重が読めません（x）").arg(line));
+            expected.insert(i, QStringLiteral("L%1 refused 体重が読み取れません（x）").arg(line));
         } else if (i % 7919 == 0) {
             expected.insert(i, QStringLiteral("L%1 %2 --:-- %3 170 added").arg(line).arg(day.toString(Qt::ISODate))
                                    .arg(QString::fromLatin1(HundredthsText((60 + i % 10) * 100 + 50))));
@@ -300,10 +300,10 @@ void TestImport::wholeFileRefused_data()
     QTest::addColumn<QString>("cause"); // checked when not empty
 
     QTest::newRow("empty") << QByteArray() << QString() << Kind::Empty
-                           << QStringLiteral("ファイルが空のため、取り込める記録がありません。");
+                           << QStringLiteral("ファイルが空のため、取り込める行がありません。");
     QTest::newRow("blanks only") << QByteArray("  \r\n\n\t") << QString() << Kind::Empty << QString();
     QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QString() << Kind::Binary
-                               << QStringLiteral("テキストのファイルではないため、記録を読み取れません。");
+                               << QStringLiteral("テキストのファイルではないため、読み取れません。");
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "d\0a\0t\0e\0", 10) << QString() << Kind::Utf16 << QString();
     QTest::newRow("no weight column") << readBytes(fixture("no-weight.csv")) << QString() << Kind::NoWeightColumn
                                       << QStringLiteral("体重の列が見つかりません（見つかった列：Date、Fat (%)、Steps）。");

@@ -322,7 +322,7 @@ void TestImportPlan::planBackAsRead()
     std::optional<ImportPlan> plan = planOf(file);
     QVERIFY(plan);
     const QStringList asRead{"L2 2024-01-28 07:00 70.5 0 added", "L3 2024-01-29 07:10 70.2 0 added",
-                             "L4 2024-01-29 21:00 71 0 added", QStringLiteral("L5 refused 体重が読めません（abc）")};
+                             "L4 2024-01-29 21:00 71 0 added", QStringLiteral("L5 refused 体重が読み取れません（abc）")};
     QCOMPARE(entriesOf(*plan), asRead);
     // No height but the log's: compared without a fallback, the 29th's rows have none.
     const auto empty = m_dir->historyOf(QByteArray());
@@ -349,7 +349,7 @@ void TestImportPlan::refusedTextsKept()
         plan.addRefused(row, ImportPlan::Reason::WeightUnreadable, QStringLiteral("x%1").arg(i));
     }
     plan.finish();
-    QCOMPARE(plan.entry(0).reasonText(), QStringLiteral("体重が読めません（x0）"));
+    QCOMPARE(plan.entry(0).reasonText(), QStringLiteral("体重が読み取れません（x0）"));
     QCOMPARE(plan.entry(ImportPlan::kMostDetails - 1).detail, QStringLiteral("x999"));
     QCOMPARE(plan.entry(ImportPlan::kMostDetails).detail, QString());
     QCOMPARE(plan.entry(rows - 1).reason, ImportPlan::Reason::WeightUnreadable);

@@ -290,7 +290,7 @@ void TestTableImport::japaneseDates_data()
     QTest::newRow("a time column") << QStringLiteral("日付,時刻,体重\n2024年1月31日,7時05分,70.2\n").toUtf8()
                                    << QStringList{"L2 2024-01-31 07:05 70.2 0"};
     QTest::newRow("no such day") << QStringLiteral("日付,体重\n2023年2月29日,70.2\n").toUtf8()
-                                 << QStringList{"L2 (日付が読めません（2023年2月29日）)"};
+                                 << QStringList{"L2 (日付が読み取れません（2023年2月29日）)"};
 }
 
 void TestTableImport::japaneseDates()

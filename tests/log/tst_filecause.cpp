@@ -15,6 +15,8 @@ private slots:
     void systemCause_data();
     void systemCause();
     void otherCausesKeepTheSystemsText();
+    void detailBeforeItsSentencesFullStop_data();
+    void detailBeforeItsSentencesFullStop();
 };
 
 void TestFileCause::systemCause_data()
@@ -43,7 +45,7 @@ void TestFileCause::systemCause()
     // What QFile and QSaveFile report is Qt's text for the same number.
     QCOMPARE(FileCause::systemCause(qt_error_string(error)), told);
     // In the sentence that a box shows.
-    QCOMPARE(FileCause::cannotWrite(FileCause::systemCause(error)), QStringLiteral("ファイルに書き込めません。（%1）").arg(told));
+    QCOMPARE(FileCause::cannotWrite(FileCause::systemCause(error)), QStringLiteral("ファイルに書き込めません（%1）。").arg(told));
 }
 
 void TestFileCause::otherCausesKeepTheSystemsText()
@@ -52,11 +54,42 @@ void TestFileCause::otherCausesKeepTheSystemsText()
     QVERIFY(!system.isEmpty());
     QCOMPARE(FileCause::systemCause(ENAMETOOLONG), system);
     QCOMPARE(FileCause::cannotOpen(FileCause::systemCause(ENAMETOOLONG)),
-             QStringLiteral("ファイルを開けません。（%1）").arg(system));
+             QStringLiteral("ファイルを開けません（%1）。").arg(system));
     // A text that names no number at all is passed on as it is.
     const QString other = QStringLiteral("Error while renaming: the disk went away");
     QCOMPARE(FileCause::systemCause(other), other);
 }
 
 QTEST_GUILESS_MAIN(TestFileCause)
+void TestFileCause::detailBeforeItsSentencesFullStop_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("expected");
+
+    const QString eio = QStringLiteral("入出力エラーが発生しました");
+    QTest::newRow("one sentence") << FileCause::cannotRead(eio)
+                                  << QStringLiteral("ファイルを読み込めません（入出力エラーが発生しました）。");
+    QTest::newRow("no detail") << FileCause::cannotRead(QString()) << QStringLiteral("ファイルを読み込めません。");
+    // The detail explains the first sentence, not the advice after it.
+    QTest::newRow("folder not writable")
+        << FileCause::folderNotWritable(QStringLiteral("/data"), eio)
+        << QStringLiteral("フォルダー「/data」に書き込めないため、保存できません（入出力エラーが発生しました）。"
+                          "このフォルダーに書き込めるようにするか、別のフォルダーを選んでください。");
+    QTest::newRow("record not flushed")
+        << FileCause::recordNotFlushed(eio)
+        << QStringLiteral("記録はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした（入出力エラーが発生しました）。"
+                          "停電などがあると、この記録は失われるおそれがあります。");
+    QTest::newRow("folder not flushed")
+        << FileCause::folderNotFlushed(eio)
+        << QStringLiteral("新しい内容はファイルに書き込みましたが、フォルダーの更新をディスクに確定できませんでした（入出力エラーが発生しました）。"
+                          "停電などがあると、この変更は失われるおそれがあります。");
+}
+
+void TestFileCause::detailBeforeItsSentencesFullStop()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, expected);
+    QCOMPARE(cause, expected);
+}
+
 #include "tst_filecause.moc"

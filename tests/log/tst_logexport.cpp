@@ -103,7 +103,7 @@ void TestLogExport::failure_data()
     QTest::newRow("no log path") << QString() << "copy.csv" << log << FileCause::notOpenedAtStartup();
     QTest::newRow("log gone") << "gone.csv" << "copy.csv" << "gone.csv" << FileCause::notFound();
     QTest::newRow("target not writable") << log << "no-such-folder/copy.csv" << "no-such-folder/copy.csv"
-                                         << QStringLiteral("ファイルに書き込めません。（");
+                                         << QStringLiteral("ファイルに書き込めません（");
     QTest::newRow("target is the log") << log << log << log << FileCause::exportOntoLog();
     QTest::newRow("target links to the log") << log << "link.csv" << "link.csv" << FileCause::exportOntoLog();
     QTest::newRow("target is a hard link to the log") << log << "hard.csv" << "hard.csv" << FileCause::exportOntoLog();

@@ -440,7 +440,7 @@ void TestWeightLogFile::symlinkLoopNamedAsSuch()
     // A link that leads back to itself is there, but can never be opened:
     // both the start-up read and the Add say so, neither calls it missing.
     QVERIFY(QFile::link(WeightLogFile::fileName(), logPath()));
-    const QString loop = QStringLiteral("ファイルを開けません。（シンボリックリンクが循環しているか、階層が深すぎます）");
+    const QString loop = QStringLiteral("ファイルを開けません（シンボリックリンクが循環しているか、階層が深すぎます）。");
 
     QString fullPath;
     auto error = fileErrorOf([&] { WeightLogFile::readLastLine(WeightLogFile::fileName(), fullPath); });
@@ -539,7 +539,7 @@ void TestWeightLogFile::writeFails()
         const auto error = fileErrorOf([&] { WeightLogFile().recordToday(path, kToday, "170", "60", "20.761"); });
         return error ? error->cause().toUtf8() : QByteArray("no error");
     });
-    QCOMPARE(QString::fromUtf8(cause), QStringLiteral("ファイルに書き込めません。（ファイルサイズの上限を超えています）"));
+    QCOMPARE(QString::fromUtf8(cause), QStringLiteral("ファイルに書き込めません（ファイルサイズの上限を超えています）。"));
     QCOMPARE(readBytes(logPath()), before);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
 }
