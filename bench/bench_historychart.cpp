@@ -8,6 +8,14 @@
 // - the window opened and closed with Esc over a log of one 50 MiB line that
 //   is no record, beside the same over one record and beside reading that
 //   line alone.
+// - the peak memory of a process that opens the history window and waits
+//   until the whole log is in its chart, above that of one over a
+//   one-record log, beside the log's own size (the aim: at most 1.5 times);
+//   each in a child process of its own, its peak resident set from wait4.
+// - the window's first paint over 1,000,000 records beside its aim: twice
+//   that over one record plus the floor of finding every line end of the
+//   log in memory, medians of a few openings each.
+// Each aim is printed beside its figure, as a counter named aim_....
 // Runs in one process on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise. The logs are made in a temporary folder under the working
 // directory, so run it on a real disk.
@@ -17,6 +25,7 @@
 #include "HistoryWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTest>
@@ -25,9 +34,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -162,22 +180,28 @@ void BM_WindowWholeLog(benchmark::State& state)
     });
 }
 
+// The window over path, shown, once both chart and table have been painted.
+std::unique_ptr<HistoryWindow> openedAndPainted(const QString& path)
+{
+    auto window = std::make_unique<HistoryWindow>(path);
+    const PaintSeen* chart = new PaintSeen(window->chart()->chart());
+    const PaintSeen* table = new PaintSeen(window->table()->viewport());
+    window->show();
+    while (!chart->painted || !table->painted)
+        QCoreApplication::processEvents();
+    return window;
+}
+
 // From opening the log to the window gone again after Esc, its first paint
 // of chart and table between.
 void BM_WindowOpenAndClose(benchmark::State& state)
 {
     const QString path = state.range(0) == 1 ? BenchLogs::longLineLog() : BenchLogs::logOf(1, true);
     for (auto _ : state) {
-        auto window = std::make_unique<HistoryWindow>(path);
-        const PaintSeen* chart = new PaintSeen(window->chart()->chart());
-        const PaintSeen* table = new PaintSeen(window->table()->viewport());
-        window->show();
-        while (!chart->painted || !table->painted)
-            QCoreApplication::processEvents();
+        const std::unique_ptr<HistoryWindow> window = openedAndPainted(path);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         while (window->isVisible())
             QCoreApplication::processEvents();
-        window.reset();
     }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
@@ -190,6 +214,57 @@ void BM_ReadLongLine(benchmark::State& state)
         benchmark::DoNotOptimize(BenchLogs::readAndParse(path));
 }
 
+// Milliseconds from opening the window over path to the first paint of
+// both chart and table, the median of a few openings.
+double firstPaintMs(const QString& path)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<HistoryWindow> window = openedAndPainted(path);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        window.reset();
+    }
+    return BenchLogs::median(std::move(times));
+}
+
+void BM_WindowFirstPaintAim(benchmark::State& state)
+{
+    const QString one = BenchLogs::logOf(1, true);
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray bytes = file.readAll();
+    double oneMs = 0;
+    double manyMs = 0;
+    double floorMs = 0;
+    for (auto _ : state) {
+        oneMs = firstPaintMs(one);
+        manyMs = firstPaintMs(path);
+        std::vector<double> times;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            qsizetype lines = 0;
+            for (const char* at = bytes.constData(); (at = static_cast<const char*>(std::memchr(
+                                                          at, '\n', size_t(bytes.constEnd() - at))));
+                 ++at)
+                ++lines;
+            benchmark::DoNotOptimize(lines);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        floorMs = BenchLogs::median(std::move(times));
+    }
+    state.counters["records"] = double(state.range(0));
+    state.counters["ms"] = manyMs;
+    state.counters["one_record_ms"] = oneMs;
+    state.counters["line_ends_ms"] = floorMs;
+    state.counters["aim_ms"] = 2 * oneMs + floorMs;
+    state.counters["x_aim"] = manyMs / (2 * oneMs + floorMs);
+}
+
 void BM_WindowZoomRepaint(benchmark::State& state)
 {
     HistoryWindow window(BenchLogs::logOf(state.range(0), true));
@@ -197,13 +272,70 @@ void BM_WindowZoomRepaint(benchmark::State& state)
     timeZoom(state, window.chart()->chart());
 }
 
+// In a child: opens the window over the log at path and ends once the whole
+// log is in its chart.
+int openWholeAndQuit(const QString& path, qsizetype records)
+{
+    HistoryWindow window(path);
+    window.show();
+    const WeightChart* chart = window.chart()->chart();
+    while (chart->trend().points().size() != records)
+        QCoreApplication::processEvents();
+    return 0;
+}
+
+// The peak resident set of a child that runs openWholeAndQuit over path, in bytes.
+double peakBytesOpening(const QString& path, qint64 records)
+{
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray log = QFile::encodeName(path);
+    QByteArray count = QByteArray::number(records);
+    char peak[] = "--peak-of";
+    char* argv[] = {const_cast<char*>(self.constData()), peak, const_cast<char*>(log.constData()), count.data(),
+                    nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0)
+        return 0;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return double(usage.ru_maxrss) * 1024; // KiB on Linux
+}
+
+void BM_WindowPeakMemory(benchmark::State& state)
+{
+    const QString one = BenchLogs::logOf(1, true);
+    const QString path = BenchLogs::logOf(state.range(0), true);
+    double above = 0;
+    for (auto _ : state) {
+        const double base = peakBytesOpening(one, 1);
+        const double peak = peakBytesOpening(path, state.range(0));
+        if (base <= 0 || peak <= 0) {
+            state.SkipWithError("the child did not open the window");
+            return;
+        }
+        above = peak - base;
+    }
+    const double logBytes = double(QFileInfo(path).size());
+    state.counters["records"] = double(state.range(0));
+    state.counters["above_MiB"] = above / (1 << 20);
+    state.counters["log_MiB"] = logBytes / (1 << 20);
+    state.counters["x_log"] = above / logBytes;
+    state.counters["aim_x_log"] = 1.5;
+    state.counters["B_per_record"] = above / double(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_WindowPeakMemory)->Arg(36500)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // Ten records already fill the table's rows in view and put dots across the chart.
 BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFirstPaintAim)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowWholeLog)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
 // 0: one record, 1: one line of 50 MiB.
@@ -219,6 +351,8 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--peak-of") == 0)
+        return openWholeAndQuit(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong());
     {
         // Fonts, styles and the plot's first layout are loaded once per process:
         // not the cost of any one log.

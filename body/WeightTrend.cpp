@@ -41,7 +41,7 @@ WeightTrend::WeightTrend(QList<WeightPoint> points)
             trend = previous.trendKg + step * (mean - previous.trendKg);
             afterGap = days > kGapDays;
         }
-        m_days.append({date, mean, trend, first, afterGap});
+        m_days.append({date, mean, trend, qint32(first), afterGap});
     }
 }
 

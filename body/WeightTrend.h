@@ -29,7 +29,10 @@ public:
         QDate date;
         double meanKg = 0; // the mean of the day's records
         double trendKg = 0; // the trend at the end of the day
-        qsizetype firstPoint = 0; // the day's first record in points()
+        // The day's first record in points(); a log holds fewer than 2^31
+        // rows (HistoryOrder counts them so too), and a day a record of a long
+        // log is 8 bytes less this way.
+        qint32 firstPoint = 0;
         bool afterGap = false; // more than kGapDays after the day before
     };
 

@@ -149,7 +149,7 @@ void HistoryChart::updatePoints(QList<WeightPoint> points)
     updateSummary();
 }
 
-void HistoryChart::showHistory(const LogHistory& history)
+void HistoryChart::showHistory(const LogHistory& history, bool inDateOrder)
 {
     m_logPath = history.path();
     // The range shown and a year before it: 0.9^365 of what came earlier is
@@ -159,7 +159,7 @@ void HistoryChart::showHistory(const LogHistory& history)
         if (r.range == m_chart->chosenRange())
             days = r.days;
     }
-    const qsizetype recent = days > 0 ? RecentRowsStart(history, days + 365) : 0;
+    const qsizetype recent = days > 0 ? RecentRowsStart(history, days + 365, inDateOrder) : 0;
     setPoints(HistoryPoints(history, recent));
     m_notYetWhole = recent > 0 ? &history : nullptr;
 }

@@ -35,8 +35,9 @@ public:
     // The records of history, which must outlive this; nothing may be saved
     // or printed onto its log. The first paint needs only the range it shows
     // and the year before it, over which the trend settles; the whole log is
-    // taken in right after that first paint.
-    void showHistory(const LogHistory& history);
+    // taken in right after that first paint. A log known to be in date order
+    // is not looked through for older rows that belong to that range.
+    void showHistory(const LogHistory& history, bool inDateOrder = false);
     // The widgets that take the focus, in the order they are tabbed through.
     QList<QWidget*> focusOrder() const;
 

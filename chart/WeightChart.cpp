@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,28 +153,74 @@ double WeightChart::keyOf(QDate date, QTime time)
     return double(date.toJulianDay() - kEpochDay) * kDay + seconds;
 }
 
+double WeightChart::keyOfPoint(qsizetype index) const
+{
+    const WeightPoint& p = m_trend.points()[index];
+    return keyOf(p.date, p.time);
+}
+
+void WeightChart::fillShown()
+{
+    // What the axis shows and as much again on either side, so that a drag
+    // or a wheel step is drawn from what is held; after a zoom in, less.
+    const QCPRange axis = xAxis->range();
+    if (m_filled.size() > 0 && m_filled.contains(axis.lower) && m_filled.contains(axis.upper)
+        && m_filled.size() <= 4 * axis.size())
+        return;
+    m_filled = QCPRange(axis.lower - axis.size(), axis.upper + axis.size());
+    const QList<WeightPoint>& points = m_trend.points();
+    const QList<WeightTrend::Day>& days = m_trend.days();
+    // The points are in date and time order, so their keys are too.
+    const auto firstBeyond = [&](double key, bool atKey) {
+        return qsizetype(std::partition_point(points.cbegin(), points.cend(),
+                                              [&](const WeightPoint& p) {
+                                                  const double k = keyOf(p.date, p.time);
+                                                  return atKey ? k < key : k <= key;
+                                              })
+                         - points.cbegin());
+    };
+    // One more each side: the trend's line runs on to the edge of the plot.
+    const qsizetype from = std::max<qsizetype>(0, firstBeyond(m_filled.lower, true) - 1);
+    const qsizetype to = std::min(points.size(), firstBeyond(m_filled.upper, false) + 1);
+    m_filledFrom = from;
+    QVector<QCPGraphData> dots;
+    dots.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        dots.append({keyOfPoint(i), points[i].weightKg});
+    m_dots->data()->set(dots, true);
+
+    // The days of those records, and the one either side of them.
+    const auto dayOf = [&](qsizetype point) {
+        return qsizetype(std::partition_point(days.cbegin(), days.cend(),
+                                              [&](const WeightTrend::Day& day) { return day.firstPoint <= point; })
+                         - days.cbegin())
+            - 1;
+    };
+    QVector<QCPGraphData> line;
+    if (from < to) {
+        const qsizetype firstDay = std::max<qsizetype>(0, dayOf(from) - 1);
+        const qsizetype lastDay = std::min(days.size() - 1, dayOf(to - 1) + 1);
+        line.reserve(lastDay - firstDay + 1);
+        for (qsizetype d = firstDay; d <= lastDay; ++d) {
+            // Drawn at the day's last record, where the day's weight has been taken in.
+            const qsizetype next = d + 1 < days.size() ? days[d + 1].firstPoint : points.size();
+            // No line across a gap: nothing was measured there, and the trend
+            // after it restarts from the first new record.
+            if (days[d].afterGap && !line.isEmpty())
+                line.append({(line.constLast().key + keyOfPoint(days[d].firstPoint)) / 2, qQNaN()});
+            line.append({keyOfPoint(next - 1), days[d].trendKg});
+        }
+    }
+    m_trendLine->data()->set(line, true);
+}
+
 void WeightChart::setTrend(WeightTrend trend)
 {
     m_trend = std::move(trend);
-    const QList<WeightPoint>& points = m_trend.points();
-    QVector<QCPGraphData> dots;
-    dots.reserve(points.size());
-    for (const WeightPoint& p : points)
-        dots.append({keyOf(p.date, p.time), p.weightKg});
-    m_dots->data()->set(dots, true);
-    QVector<QCPGraphData> line;
-    line.reserve(m_trend.days().size());
-    for (qsizetype d = 0; d < m_trend.days().size(); ++d) {
-        const WeightTrend::Day& day = m_trend.days()[d];
-        // Drawn at the day's last record, where the day's weight has been taken in.
-        const qsizetype next = d + 1 < m_trend.days().size() ? m_trend.days()[d + 1].firstPoint : points.size();
-        // No line across a gap: nothing was measured there, and the trend
-        // after it restarts from the first new record.
-        if (day.afterGap)
-            line.append({(line.constLast().key + dots[day.firstPoint].key) / 2, qQNaN()});
-        line.append({dots[next - 1].key, day.trendKg});
-    }
-    m_trendLine->data()->set(line, true);
+    // Filled again for the window the new records are shown in.
+    m_filled = QCPRange();
+    m_dots->data()->clear();
+    m_trendLine->data()->clear();
     m_mark->data()->clear();
     m_markedRow = -1;
     drawBands();
@@ -475,6 +522,7 @@ QDate WeightChart::lastShownDate() const
 
 void WeightChart::fitValueRange()
 {
+    fillShown();
     const QCPRange keys = xAxis->range();
     bool found = false;
     QCPRange values = m_dots->getValueRange(found, QCP::sdBoth, keys);
@@ -512,7 +560,7 @@ qsizetype WeightChart::pointAt(const QPointF& pos) const
         const double distance = d.x() * d.x() + d.y() * d.y();
         if (distance <= bestDistance) {
             bestDistance = distance;
-            best = it - data->constBegin();
+            best = m_filledFrom + (it - data->constBegin());
         }
     }
     return best;
@@ -520,8 +568,7 @@ qsizetype WeightChart::pointAt(const QPointF& pos) const
 
 QPointF WeightChart::pixelOf(qsizetype index) const
 {
-    const QCPGraphData& d = *(m_dots->data()->constBegin() + index);
-    return {xAxis->coordToPixel(d.key), yAxis->coordToPixel(d.value)};
+    return {xAxis->coordToPixel(keyOfPoint(index)), yAxis->coordToPixel(m_trend.points()[index].weightKg)};
 }
 
 QString WeightChart::describePoint(qsizetype index) const
@@ -606,7 +653,7 @@ void WeightChart::markRow(qsizetype row)
             markIndex(i);
             // Into view, keeping the span the user chose: centred, or as near
             // the middle as the records let it be.
-            const double key = (m_dots->data()->constBegin() + i)->key;
+            const double key = keyOfPoint(i);
             if (!m_window.contains(key))
                 setWindow(QCPRange(key - m_window.size() / 2, key + m_window.size() / 2));
             replot(rpQueuedReplot);
@@ -620,8 +667,7 @@ void WeightChart::markRow(qsizetype row)
 
 void WeightChart::markIndex(qsizetype index)
 {
-    const QCPGraphData& d = *(m_dots->data()->constBegin() + index);
-    m_mark->data()->set({d}, true);
+    m_mark->data()->set({QCPGraphData(keyOfPoint(index), m_trend.points()[index].weightKg)}, true);
     m_markedRow = m_trend.points()[index].row;
     replot(rpQueuedReplot);
 }

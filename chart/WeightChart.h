@@ -25,7 +25,8 @@ class TrendGraph;
 //
 // The trend is a line 2 px thick over one point a day (see TrendGraph), and
 // the dots are copies of one pixmap (see DotGraph): what is drawn for each of
-// a million records stays cheap.
+// a million records stays cheap. The records are held once, in the trend;
+// the graphs hold only those around the time shown, refilled as it moves.
 class WeightChart : public QCustomPlot
 {
     Q_OBJECT
@@ -110,6 +111,8 @@ private:
     void onAxisRangeChanged(const QCPRange& range);
     void beforeEachReplot();
     void fitValueRange();
+    void fillShown();
+    double keyOfPoint(qsizetype index) const;
     void drawBands();
     void drawGoal();
     void applyColors(const ChartColors& colors);
@@ -138,6 +141,8 @@ private:
     QString m_legendKey; // what the legend shows now
     std::pair<int, QString> m_legendWrappedAt; // the width and the entries it was last wrapped for
     QCPRange m_window;
+    QCPRange m_filled; // the keys the graphs' data cover; none while empty
+    qsizetype m_filledFrom = 0; // the index in the trend's points of the first dot held
     Range m_range = Range::Quarter;
     bool m_rangeActive = true;
     bool m_applying = false;

@@ -47,6 +47,8 @@ public:
     // Between the rows of the table and those of the log.
     qsizetype logRow(int viewRow) const { return m_order.logRow(viewRow); }
     int viewRow(qsizetype logRow) const { return int(m_order.viewRow(logRow)); }
+    // The log's lines stand in date and time order (see HistoryOrder).
+    bool inDateOrder() const { return m_order.inFileOrder(); }
     // The record shown in viewRow, none for a line that is not one.
     std::optional<LogHistory::Record> record(int viewRow) const;
 

@@ -74,7 +74,7 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_splitter->addWidget(m_table);
     // Parented at once: a settings problem its first read meets is told in this window, once.
     m_chart = new HistoryChart(this);
-    m_chart->showHistory(m_history);
+    m_chart->showHistory(m_history, m_model->inDateOrder());
     m_splitter->insertWidget(0, m_chart);
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);

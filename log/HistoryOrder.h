@@ -20,6 +20,9 @@ public:
     explicit HistoryOrder(const LogHistory& history);
 
     qsizetype size() const { return m_size; }
+    // Every line names a date and time no earlier than the lines before it
+    // (or none), as in a log the program wrote.
+    bool inFileOrder() const { return m_logRows.isEmpty(); }
     qsizetype logRow(qsizetype viewRow) const;
     qsizetype viewRow(qsizetype logRow) const;
 
@@ -32,7 +35,6 @@ public:
     void restore(qsizetype logRow);
 
 private:
-    bool inFileOrder() const { return m_logRows.isEmpty(); }
     void indexViewRows();
 
     qsizetype m_size = 0;

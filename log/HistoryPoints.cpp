@@ -102,7 +102,7 @@ QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from)
     return points;
 }
 
-qsizetype RecentRowsStart(const LogHistory& history, int days)
+qsizetype RecentRowsStart(const LogHistory& history, int days, bool inDateOrder)
 {
     QDate latest;
     qsizetype start = 0;
@@ -115,8 +115,8 @@ qsizetype RecentRowsStart(const LogHistory& history, int days)
         else if (point->date.daysTo(latest) > days)
             start = row + 1;
     }
-    if (start == 0)
-        return 0;
+    if (start == 0 || inDateOrder)
+        return start;
     // A log out of date order can hold later records before that tail, or
     // records of those days: then it is read whole. Only the date field of
     // each line is looked at, as the program writes it; a line that may be

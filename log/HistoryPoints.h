@@ -13,5 +13,6 @@ QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from = 0);
 // The first row of the log's tail that holds every record of the last days
 // days before its latest one. A log is normally in date order, so that is
 // where they all are; for one that is not, where a record of those days (or a
-// later one) lies before that tail, it is 0: the whole log.
-qsizetype RecentRowsStart(const LogHistory& history, int days);
+// later one) lies before that tail, it is 0: the whole log. A log known to be
+// in date order (HistoryOrder) is not looked through for such records.
+qsizetype RecentRowsStart(const LogHistory& history, int days, bool inDateOrder = false);

@@ -39,18 +39,22 @@ bool isDigits(QByteArrayView text)
 }
 
 // A log of many megabytes is read into fresh memory, where faulting in each
-// small page costs more than the copy itself: large pages, where the system
-// offers them on request, take a few hundred times fewer faults to fill and
-// to give back.
-void adviseHugePages(QByteArray& bytes)
+// small page as the read reaches it costs more than the copy itself: the
+// pages are asked for in one call first, where the system offers that. Not
+// as large pages: on a virtual machine that hands free memory back to its
+// host, a large page is often one the host has to find again, which made
+// the same opening take 3 ms one time and 70 ms the next.
+void populate(QByteArray& bytes)
 {
-    constexpr qint64 kLargePage = 2 << 20;
-    if (bytes.size() < 2 * kLargePage)
-        return;
-    const auto begin = (quintptr(bytes.data()) + kLargePage - 1) & ~quintptr(kLargePage - 1);
-    const auto end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~quintptr(kLargePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: a refusal costs nothing
+#ifdef MADV_POPULATE_WRITE
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const auto begin = (quintptr(bytes.data()) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const auto end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~quintptr(page - 1);
+    if (page > 0 && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a refusal costs nothing
+#else
+    Q_UNUSED(bytes);
+#endif
 }
 
 qint64 lineEndLength(LogHistory::LineEnd lineEnd)
@@ -88,7 +92,7 @@ void LogHistory::readBytes()
     // with no room to spare.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
-    adviseHugePages(bytes);
+    populate(bytes);
     // Cut short meanwhile by someone writing into it in place: what it held
     // when read is what a change will be checked against.
     bytes.truncate(file.readInto(0, bytes.data(), size));
@@ -212,8 +216,12 @@ std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
     const int day = field(9, 2);
     const int hour = field(12, 2);
     const int minute = field(15, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || !QDate::isValid(year, month, day)
-        || !QTime::isValid(hour, minute, 0))
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || hour > 23 || minute > 59)
+        return std::nullopt;
+    // Every month of a year but 0 (which the calendar has not) has its first
+    // 28 days: only a later day asks the calendar, which costs more than the
+    // rest of this for every row of a long log.
+    if (year == 0 || month < 1 || month > 12 || day < 1 || (day > 28 && !QDate::isValid(year, month, day)))
         return std::nullopt;
     return ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100) + minute;
 }

@@ -120,6 +120,7 @@ private slots:
     void keyboardFocusIsShown();
     void clickOnDotReportsItsRow();
     void markRowBringsItsDotIntoView();
+    void graphsHoldWhatIsAroundTheView();
     void hoverTextOfADot();
     void goalKeptAcrossRestart();
     void goalTypedInEitherWidth_data();
@@ -356,6 +357,35 @@ void TestHistoryChart::markRowBringsItsDotIntoView()
     // A row that is not drawn clears the mark.
     m_window->markRow(100000);
     QCOMPARE(chart()->markedRow(), -1);
+}
+
+void TestHistoryChart::graphsHoldWhatIsAroundTheView()
+{
+    start();
+    const qsizetype records = chart()->trend().points().size();
+    // A year back: the dots and the line are held for that time, not for the log.
+    const QCPRange window = chart()->window();
+    chart()->setWindow(QCPRange(window.lower - 365 * 86400.0, window.upper - 365 * 86400.0));
+    for (int graph : {0, 1}) {
+        const auto data = chart()->graph(graph)->data();
+        QVERIFY2(data->size() < records / 2, qPrintable(QString::number(graph)));
+        // Beyond both ends of the axis, so that the line runs on to its edges.
+        QVERIFY(data->constBegin()->key < chart()->xAxis->range().lower);
+        QVERIFY((data->constEnd() - 1)->key > chart()->xAxis->range().upper);
+    }
+    // A dot found there is told by its index among all the records.
+    const double middle = chart()->window().center();
+    qsizetype index = 0;
+    while (WeightChart::keyOf(chart()->trend().points()[index].date, chart()->trend().points()[index].time) < middle)
+        ++index;
+    QCOMPARE(chart()->pointAt(chart()->pixelOf(index)), index);
+    QSignalSpy clicked(m_window.get(), &HistoryChart::pointClicked);
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->pixelOf(index).toPoint());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.constFirst().constFirst().value<qsizetype>(), chart()->trend().points()[index].row);
+    // The whole log in view holds every record again.
+    chart()->showRange(WeightChart::Range::All);
+    QCOMPARE(chart()->graph(0)->data()->size(), records);
 }
 
 void TestHistoryChart::hoverTextOfADot()

@@ -139,6 +139,18 @@ void TestLogHistory::records_data()
     QTest::newRow("date in another form") << QByteArray(",1,2011/10/15,07:05,170,60,20.761") << false;
     QTest::newRow("no such date") << QByteArray(",1,2011_02_30,07:05,170,60,20.761") << false;
     QTest::newRow("no such time") << QByteArray(",1,2011_10_15,24:05,170,60,20.761") << false;
+    // Each edge of the calendar, which a day up to the 28th passes without asking it.
+    QTest::newRow("last day of a month") << QByteArray(",1,2011_04_30,07:05,170,60,20.761") << true;
+    QTest::newRow("29 February of a leap year") << QByteArray(",1,2012_02_29,07:05,170,60,20.761") << true;
+    QTest::newRow("29 February of another year") << QByteArray(",1,2011_02_29,07:05,170,60,20.761") << false;
+    QTest::newRow("31 April") << QByteArray(",1,2011_04_31,07:05,170,60,20.761") << false;
+    QTest::newRow("day 0") << QByteArray(",1,2011_10_00,07:05,170,60,20.761") << false;
+    QTest::newRow("month 0") << QByteArray(",1,2011_00_15,07:05,170,60,20.761") << false;
+    QTest::newRow("month 13") << QByteArray(",1,2011_13_15,07:05,170,60,20.761") << false;
+    QTest::newRow("year 0") << QByteArray(",1,0000_10_15,07:05,170,60,20.761") << false;
+    QTest::newRow("year 1") << QByteArray(",1,0001_01_01,00:00,170,60,20.761") << true;
+    QTest::newRow("year 9999") << QByteArray(",1,9999_12_31,23:59,170,60,20.761") << true;
+    QTest::newRow("minute 60") << QByteArray(",1,2011_10_15,07:60,170,60,20.761") << false;
     QTest::newRow("weight zero") << QByteArray(",1,2011_10_15,07:05,170,0,0.000") << false;
     QTest::newRow("weight too small for a float") << QByteArray(",1,2011_10_15,07:05,170,1e-50,0.000") << false;
     QTest::newRow("weight negative") << QByteArray(",1,2011_10_15,07:05,170,-60,20.761") << false;
