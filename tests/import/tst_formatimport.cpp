@@ -11,6 +11,7 @@
 #include "LegacyText.h"
 #include "TestFiles.h"
 #include "XmlTokenBound.h"
+#include "TokyoOptions.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -120,10 +121,7 @@ void TestFormatImport::cleanup()
 
 ImportOptions TestFormatImport::options() const
 {
-    ImportOptions options;
-    options.today = kToday;
-    options.zone = QTimeZone(9 * 3600); // Tokyo
-    return options;
+    return tokyoOptions(kToday);
 }
 
 ImportComparison TestFormatImport::planOf(const QByteArray& bytes, const char* name)

@@ -6,6 +6,7 @@
 #include "ImportSource.h"
 #include "SourceFile.h"
 #include "TestFiles.h"
+#include "TokyoOptions.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -95,10 +96,7 @@ void TestImport::cleanup()
 
 ImportOptions TestImport::options() const
 {
-    ImportOptions options;
-    options.today = kToday;
-    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
-    return options;
+    return tokyoOptions(kToday);
 }
 
 ImportComparison TestImport::planOf(const QString& path)

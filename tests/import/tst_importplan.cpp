@@ -2,6 +2,7 @@
 #include "ImportEntries.h"
 #include "ImportSource.h"
 #include "TestFiles.h"
+#include "TokyoOptions.h"
 
 #include <QTest>
 
@@ -21,10 +22,7 @@ const QDate kToday(2024, 2, 1);
 
 ImportOptions options()
 {
-    ImportOptions options;
-    options.today = kToday;
-    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
-    return options;
+    return tokyoOptions(kToday);
 }
 
 const QByteArray k28 = ",1,2024_01_28,07:00,170,70.5,24.394\r\n";

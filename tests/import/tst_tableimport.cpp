@@ -7,6 +7,7 @@
 #include "ImportError.h"
 #include "ImportSource.h"
 #include "TestFiles.h"
+#include "TokyoOptions.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -110,10 +111,7 @@ void TestTableImport::cleanup()
 
 ImportOptions TestTableImport::options() const
 {
-    ImportOptions options;
-    options.today = kToday;
-    options.zone = QTimeZone(9 * 3600); // Tokyo, which keeps no summer time
-    return options;
+    return tokyoOptions(kToday);
 }
 
 QString TestTableImport::write(const QByteArray& bytes)
