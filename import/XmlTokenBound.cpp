@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Read from the source at once.
@@ -28,6 +32,27 @@ enum : quint8 {
     kNameEnd = 1 << 6,          // a blank, '/', '=', '>' or a quote
     kBetweenAttributes = 1 << 7 // a blank other than '\n', '/' or '='
 };
+
+// Where the first of a, b and c from at on (or limit) is: values and text run
+// long between such bytes, and are looked through sixteen bytes at a time.
+qsizetype findAny(const char* bytes, qsizetype at, qsizetype limit, char a, char b, char c)
+{
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const __m128i wantC = _mm_set1_epi8(c);
+    for (; at + 16 <= limit; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
+                                           _mm_cmpeq_epi8(block, wantC));
+        if (const int mask = _mm_movemask_epi8(found); mask != 0)
+            return at + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (at < limit && bytes[at] != a && bytes[at] != b && bytes[at] != c)
+        ++at;
+    return at;
+}
 
 constexpr std::array<quint8, 256> kClasses = [] {
     std::array<quint8, 256> classes{};
@@ -128,14 +153,16 @@ qsizetype XmlTokenBound::skipPlain(const char* from, qsizetype size)
     switch (m_state) {
     case State::Text:
     case State::Value: {
-        const quint8 close = m_state == State::Text ? kLt : m_quote == '"' ? kDoubleQuote : kSingleQuote;
+        const char close = m_state == State::Text ? '<' : m_quote;
         if (m_dropping) {
             // Only the end and the lines dropped need a look.
-            end = until(m_at, size, close | kNewline);
+            end = findAny(from, m_at, size, close, '\n', '\n');
             m_spanStart = end;
             return end;
         }
-        end = until(m_at, room(m_most - m_run), close | kAmpersand | kNewline | (m_inEntity ? kEntityEnd : 0));
+        const quint8 closes = close == '<' ? kLt : close == '"' ? kDoubleQuote : kSingleQuote;
+        end = m_inEntity ? until(m_at, room(m_most - m_run), closes | kAmpersand | kNewline | kEntityEnd)
+                         : findAny(from, m_at, room(m_most - m_run), close, '&', '\n');
         m_run += end - m_at;
         m_passedInTag += end - m_at;
         return end;
