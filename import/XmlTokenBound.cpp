@@ -1,7 +1,12 @@
 #include "XmlTokenBound.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +21,56 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// What a byte may end or be, for the scans over plain bytes.
+enum : quint8 {
+    kLt = 1 << 0,
+    kAmpersand = 1 << 1,
+    kNewline = 1 << 2,
+    kDoubleQuote = 1 << 3,
+    kSingleQuote = 1 << 4,
+    kEntityEnd = 1 << 5,        // ';' or a blank
+    kNameEnd = 1 << 6,          // a blank, '/', '=', '>' or a quote
+    kBetweenAttributes = 1 << 7 // a blank other than '\n', '/' or '='
+};
+
+// Where the first of a, b and c from at on (or limit) is: values and text run
+// long between such bytes, and are looked through sixteen bytes at a time.
+qsizetype findAny(const char* bytes, qsizetype at, qsizetype limit, char a, char b, char c)
+{
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const __m128i wantC = _mm_set1_epi8(c);
+    for (; at + 16 <= limit; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
+                                           _mm_cmpeq_epi8(block, wantC));
+        if (const int mask = _mm_movemask_epi8(found); mask != 0)
+            return at + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (at < limit && bytes[at] != a && bytes[at] != b && bytes[at] != c)
+        ++at;
+    return at;
+}
+
+constexpr std::array<quint8, 256> kClasses = [] {
+    std::array<quint8, 256> classes{};
+    classes['<'] |= kLt;
+    classes['&'] |= kAmpersand;
+    classes['\n'] |= kNewline;
+    classes['"'] |= kDoubleQuote | kNameEnd;
+    classes['\''] |= kSingleQuote | kNameEnd;
+    for (const char c : {' ', '\t', '\r', '\n'})
+        classes[uchar(c)] |= kEntityEnd | kNameEnd;
+    classes[';'] |= kEntityEnd;
+    for (const char c : {'/', '=', '>'})
+        classes[uchar(c)] |= kNameEnd;
+    for (const char c : {' ', '\t', '\r', '/', '='})
+        classes[uchar(c)] |= kBetweenAttributes;
+    return classes;
+}();
+
 } // namespace
 
 XmlTokenBound::XmlTokenBound(QIODevice& source, qsizetype mostPiece)
@@ -23,7 +78,8 @@ XmlTokenBound::XmlTokenBound(QIODevice& source, qsizetype mostPiece)
     , m_most(mostPiece)
 {
     m_in.resize(kChunk);
-    open(QIODevice::ReadOnly);
+    // Unbuffered: the reader asks for what it buffers itself, and a second buffer would copy every byte once more.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 qint64 XmlTokenBound::sourceLine(qint64 passedLine) const
@@ -37,12 +93,14 @@ qint64 XmlTokenBound::sourceLine(qint64 passedLine) const
 
 qint64 XmlTokenBound::readData(char* data, qint64 maxSize)
 {
-    while (m_outAt == m_out.size()) {
+    while (m_outAt == m_outSize) {
         if (m_tooLarge)
             return -1;
         if (m_sourceDone)
             return 0;
         m_out.clear();
+        m_outData = nullptr;
+        m_outSize = 0;
         m_outAt = 0;
         const qint64 n = m_source.read(m_in.data(), kChunk);
         if (n <= 0) {
@@ -51,8 +109,8 @@ qint64 XmlTokenBound::readData(char* data, qint64 maxSize)
         }
         filter(m_in.constData(), qsizetype(n));
     }
-    const qint64 n = std::min<qint64>(maxSize, m_out.size() - m_outAt);
-    std::memcpy(data, m_out.constData() + m_outAt, size_t(n));
+    const qint64 n = std::min<qint64>(maxSize, m_outSize - m_outAt);
+    std::memcpy(data, m_outData + m_outAt, size_t(n));
     m_outAt += n;
     return n;
 }
@@ -61,35 +119,75 @@ void XmlTokenBound::filter(const char* from, qsizetype size)
 {
     m_chunk = from;
     m_spanStart = 0;
+    m_edited = false;
     for (m_at = 0; m_at < size && !m_tooLarge; ++m_at) {
-        if (m_state == State::Value) {
-            // Most of an export is values: their plain bytes are passed, or
-            // dropped, at once, up to the next byte that needs a look.
-            qsizetype end = m_at;
-            if (m_dropping) {
-                while (end < size && from[end] != m_quote && from[end] != '\n')
-                    ++end;
-                m_spanStart = end;
-            } else {
-                const qsizetype limit = m_at + std::min<qsizetype>(size - m_at, std::max<qsizetype>(0, m_most - m_run));
-                while (end < limit && from[end] != m_quote && from[end] != '&' && from[end] != '\n'
-                       && !(m_inEntity && (from[end] == ';' || isBlank(from[end]))))
-                    ++end;
-                m_run += end - m_at;
-                m_passedInTag += end - m_at;
-            }
-            m_at = end;
-            if (m_at == size)
-                break;
-        }
+        m_at = skipPlain(from, size);
+        if (m_at == size)
+            break;
         take(from[m_at]);
+    }
+    if (!m_edited && m_spanStart == 0) {
+        // Most chunks pass unchanged: they are handed on from where they were read.
+        m_outData = from;
+        m_outSize = size;
+        return;
     }
     if (!m_tooLarge)
         flush(size);
+    m_outData = m_out.constData();
+    m_outSize = m_out.size();
+}
+
+qsizetype XmlTokenBound::skipPlain(const char* from, qsizetype size)
+{
+    // Most of an export is names, values and blanks: their plain bytes are
+    // passed, or dropped, at once, up to the next byte that needs a look
+    // (take() does with each what it would do to these).
+    const auto until = [&](qsizetype end, qsizetype limit, quint8 stops) {
+        while (end < limit && (kClasses[uchar(from[end])] & stops) == 0)
+            ++end;
+        return end;
+    };
+    const auto room = [&](qsizetype most) { return m_at + std::min<qsizetype>(size - m_at, std::max<qsizetype>(0, most)); };
+    qsizetype end = m_at;
+    switch (m_state) {
+    case State::Text:
+    case State::Value: {
+        const char close = m_state == State::Text ? '<' : m_quote;
+        if (m_dropping) {
+            // Only the end and the lines dropped need a look.
+            end = findAny(from, m_at, size, close, '\n', '\n');
+            m_spanStart = end;
+            return end;
+        }
+        const quint8 closes = close == '<' ? kLt : close == '"' ? kDoubleQuote : kSingleQuote;
+        end = m_inEntity ? until(m_at, room(m_most - m_run), closes | kAmpersand | kNewline | kEntityEnd)
+                         : findAny(from, m_at, room(m_most - m_run), close, '&', '\n');
+        m_run += end - m_at;
+        m_passedInTag += end - m_at;
+        return end;
+    }
+    case State::Name:
+    case State::AttributeName:
+        end = until(m_at, room(std::min(m_most - m_run, kPiecesInTag * m_most - m_passedInTag)), kNameEnd);
+        m_run += end - m_at;
+        break;
+    case State::Tag:
+        end = m_at;
+        for (const qsizetype limit = room(kPiecesInTag * m_most - m_passedInTag);
+             end < limit && (kClasses[uchar(from[end])] & kBetweenAttributes) != 0;)
+            ++end;
+        break;
+    default:
+        return m_at;
+    }
+    m_passedInTag += end - m_at;
+    return end;
 }
 
 void XmlTokenBound::flush(qsizetype to)
 {
+    m_edited = true;
     m_out.append(m_chunk + m_spanStart, to - m_spanStart);
     m_spanStart = to;
 }
@@ -108,7 +206,8 @@ void XmlTokenBound::insert(QByteArrayView bytes)
 
 void XmlTokenBound::stop()
 {
-    flush(m_at);
+    // The byte looked at may have been dropped already (a value's cut): nothing from there on is passed.
+    flush(std::max(m_at, m_spanStart));
     m_tooLarge = true;
 }
 

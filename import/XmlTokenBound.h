@@ -64,6 +64,8 @@ private:
         ++m_passedInTag;
         m_passedLine += c == '\n' ? 1 : 0;
     }
+    // Where the bytes from m_at on that take() would only pass (or drop) end.
+    qsizetype skipPlain(const char* from, qsizetype size);
     void flush(qsizetype to);
     void drop();
     void insert(QByteArrayView bytes);
@@ -77,7 +79,11 @@ private:
     const char* m_chunk = nullptr; // being filtered
     qsizetype m_at = 0;            // its byte looked at
     qsizetype m_spanStart = 0;     // where its bytes passed and not yet copied begin
+    // What is passed on of the chunk: m_out, or the chunk itself where nothing was cut.
+    const char* m_outData = nullptr;
+    qsizetype m_outSize = 0;
     qsizetype m_outAt = 0;
+    bool m_edited = false;         // the chunk lost or gained bytes: m_out holds it
     State m_state = State::Text;
     char m_quote = 0;
     QByteArray m_bang;        // what follows "<!" while it is not told

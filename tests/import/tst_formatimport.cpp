@@ -94,6 +94,7 @@ private slots:
 
     void tokensCut_data();
     void tokensCut();
+    void stopPassesNothingAfter();
     void hugePiecesOfExport_data();
     void hugePiecesOfExport();
     void tooLargeToCut_data();
@@ -394,6 +395,18 @@ void TestFormatImport::tokensCut()
         reader.readNext();
     QVERIFY2(!reader.hasError() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError,
              qPrintable(reader.errorString()));
+}
+
+void TestFormatImport::stopPassesNothingAfter()
+{
+    // The tag grows too large at the very byte where its last value is cut:
+    // what follows in the chunk read (or in memory beyond it) is not passed on.
+    QByteArray xml("<a b=\"01234567\" c=\"01234567\" d=\"0123456789\"/><z/>");
+    QBuffer source(&xml);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    XmlTokenBound bound(source, 8);
+    QCOMPARE(bound.readAll(), QByteArray("<a b=\"01234567\" c=\"01234567\" d=\"01234567\xE2\x80\xA6"));
+    QVERIFY(bound.tooLarge());
 }
 
 void TestFormatImport::hugePiecesOfExport_data()
