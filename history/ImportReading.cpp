@@ -1,7 +1,6 @@
 #include "ImportReading.h"
 
-#include "EventGuard.h"
-#include "FileError.h"
+#include "ImportError.h"
 #include "ImportSource.h"
 
 #include <QEventLoop>
@@ -57,12 +56,11 @@ std::optional<ImportPlan> ImportReading::read(QWidget* owner, const QString& pat
                 gate->instead();
             plan = ImportSource::read(path, options);
         } catch (const std::bad_alloc&) {
-            // A file of more rows than the memory holds: what was read is
-            // gone with the stack, and the window says so as of any file
-            // that cannot be read.
+            // Memory ran out outside the reader's own guard: what was read is
+            // gone with the stack, and the window says so in the reader's words.
             plan.reset();
             try {
-                failure = std::make_exception_ptr(FileError(path, EventGuard::outOfMemoryText()));
+                failure = std::make_exception_ptr(ImportError::outOfMemory(path));
             } catch (...) {
                 failure = std::current_exception();
             }

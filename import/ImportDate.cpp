@@ -268,17 +268,23 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
     if (!scan.atEnd())
         return std::nullopt;
     if (written == Zone::Utc && date.secondOfDay >= 0 && !date.orderOpen) {
-        const QDateTime utc(QDate(date.year, date.first, date.second),
-                            QTime::fromMSecsSinceStartOfDay(date.secondOfDay * 1000), QTimeZone::utc());
-        const QDateTime local = utc.toTimeZone(zone);
-        if (local.date().year() < kFirstYear || local.date().year() > kLastYear)
+        date = onClock(date.year, date.first, date.second, date.secondOfDay, zone);
+        if (date.year < kFirstYear || date.year > kLastYear)
             return std::nullopt;
-        date.year = qint16(local.date().year());
-        date.first = quint8(local.date().month());
-        date.second = quint8(local.date().day());
-        date.secondOfDay = local.time().msecsSinceStartOfDay() / 1000;
-        date.day = qint32(local.date().toJulianDay());
     }
+    return date;
+}
+
+ImportDate ImportDate::onClock(int year, int month, int day, int secondOfDay, const QTimeZone& to)
+{
+    const QDateTime utc(QDate(year, month, day), QTime::fromMSecsSinceStartOfDay(secondOfDay * 1000), QTimeZone::utc());
+    const QDateTime local = utc.toTimeZone(to);
+    ImportDate date;
+    date.year = qint16(local.date().year());
+    date.first = quint8(local.date().month());
+    date.second = quint8(local.date().day());
+    date.secondOfDay = local.time().msecsSinceStartOfDay() / 1000;
+    date.day = qint32(local.date().toJulianDay());
     return date;
 }
 

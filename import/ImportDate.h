@@ -37,4 +37,8 @@ public:
     static std::optional<ImportDate> readJapanese(QStringView text);
     // A time of day written the Japanese way (7時30分, 午前7時5分, 午後7:30), in seconds.
     static std::optional<int> readJapaneseTime(QStringView text);
+
+    // A date and time written in UTC (a day whose order is known), as the
+    // clock of to shows it: a zone's, or a fixed offset's.
+    static ImportDate onClock(int year, int month, int day, int secondOfDay, const QTimeZone& to);
 };

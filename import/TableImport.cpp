@@ -390,7 +390,8 @@ std::optional<int> offsetOf(QByteArrayView text)
         return std::nullopt;
     const int h = hours.toInt();
     const int m = minutes.toInt();
-    if (h > 14 || m > 59)
+    // No clock on earth is further than 14 hours from UTC.
+    if (m > 59 || h * 60 + m > 14 * 60)
         return std::nullopt;
     return (sign == '-' ? -1 : 1) * (h * 3600 + m * 60);
 }
@@ -700,15 +701,14 @@ bool LineReader::putOnOffset(ImportRow& row, int count)
         refuse(row, Reason::TimeUnreadable, offsetCell);
         return false;
     }
-    const int secondOfDay = row.secondOfDay;
-    const QDateTime utc(QDate(row.year, row.first, row.second), QTime(0, 0).addSecs(secondOfDay), QTimeZone::utc());
     // A row without its offset is put on the zone's clock, as a time in UTC is.
-    const QDateTime local = offsetCell.isEmpty() ? utc.toTimeZone(m_options.zone) : utc.addSecs(*offset);
-    row.year = qint16(local.date().year());
-    row.first = quint8(local.date().month());
-    row.second = quint8(local.date().day());
-    row.secondOfDay = local.time().msecsSinceStartOfDay() / 1000;
-    row.day = qint32(local.date().toJulianDay());
+    const ImportDate local = ImportDate::onClock(row.year, row.first, row.second, row.secondOfDay,
+                                                 offsetCell.isEmpty() ? m_options.zone : QTimeZone(*offset));
+    row.year = local.year;
+    row.first = local.first;
+    row.second = local.second;
+    row.secondOfDay = local.secondOfDay;
+    row.day = local.day;
     return true;
 }
 

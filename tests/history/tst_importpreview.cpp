@@ -917,7 +917,8 @@ void TestImportPreview::outOfMemoryTold()
     gate.instead = [] { throw std::bad_alloc(); };
     QVERIFY(!preview(path, [](ImportPreview&) {}));
     QCOMPARE(m_boxes->shown.size(), 1);
-    QCOMPARE(m_boxes->shown[0].text, RecordsFromElsewhere::unreadableText(path, u"メモリが不足しています。"_qs));
+    QCOMPARE(m_boxes->shown[0].text,
+             RecordsFromElsewhere::unreadableText(path, u"メモリが不足しています。ほかのプログラムを閉じてから、もう一度取り込んでください。"_qs));
     QCOMPARE(m_boxes->shown[0].icon, MessageBox::Icon::Error);
     QCOMPARE(m_folder->logBytes(), kLog);
 }

@@ -427,6 +427,11 @@ void TestTableImport::layouts_data()
                       "2024-01-30 22:10:00,-0500,70.4\n2024-01-30T22:10:00Z,,70.6\n2024-01-30T07:10:00+09:00,+09:00,70\n")
         << QStringList{"L2 2024-01-30 23:10 70.2 0", "L3 2024-01-30 17:10 70.4 0", "L4 2024-01-31 07:10 70.6 0",
                        "L5 2024-01-30 07:10 70 0"};
+    // Clocks go 14 hours ahead of UTC at most: an offset beyond that is no offset.
+    QTest::newRow("offsets as far as clocks go")
+        << QByteArray("start_time,timezone_offset,weight\n2024-01-30T22:10:00Z,+14:00,70.2\n"
+                      "2024-01-30T22:10:00Z,-12:00,70.4\n2024-01-30T22:10:00Z,+14:30,70.6\n")
+        << QStringList{"L2 2024-01-31 12:10 70.2 0", "L3 2024-01-30 10:10 70.4 0", "L4 (時刻が読み取れません（+14:30）)"};
 }
 
 void TestTableImport::layouts()
