@@ -29,9 +29,11 @@ public:
     explicit HistoryChart(QWidget* parent = nullptr);
 
     // The records to draw; unusable ones are left out. Opens on the range last chosen.
-    void setPoints(QList<WeightPoint> points);
+    void setPoints(const QList<WeightPoint>& points);
+    void setTrend(WeightTrend trend);
     // The records after a change: the range shown and the mark stay.
-    void updatePoints(QList<WeightPoint> points);
+    void updatePoints(const QList<WeightPoint>& points);
+    void updateTrend(WeightTrend trend);
     // The records of history, which must outlive this; nothing may be saved
     // or printed onto its log. The first paint needs only the range it shows
     // and the year before it, over which the trend settles; the whole log is

@@ -217,10 +217,11 @@ void HistoryModel::readTrend(bool whole) const
         }
         rows = view + 1;
     }
-    const WeightTrend trend(std::move(points));
+    const WeightTrend trend(points);
+    points = QList<WeightPoint>();
     m_trendByRow.fill(std::nanf(""), rows);
-    for (qsizetype i = 0; i < trend.points().size(); ++i)
-        m_trendByRow[trend.points()[i].row] = float(trend.trendAtPoint(i));
+    for (qsizetype i = 0; i < trend.pointCount(); ++i)
+        m_trendByRow[trend.rowAt(i)] = float(trend.trendAtPoint(i));
     m_trendWhole = !cut;
     m_trendExactFrom = cut ? earliest.addDays(365) : QDate();
 }

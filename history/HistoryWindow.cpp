@@ -365,7 +365,7 @@ QString HistoryWindow::importedText(qsizetype count, qsizetype replaced)
 
 void HistoryWindow::updateChart()
 {
-    m_chart->updatePoints(HistoryPoints(m_history));
+    m_chart->updateTrend(HistoryTrend(m_history));
     const QModelIndex current = m_table->currentIndex();
     if (current.isValid())
         m_chart->markRow(m_model->logRow(current.row()));
