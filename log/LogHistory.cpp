@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -107,23 +108,40 @@ void LogHistory::index()
     // Room for lines as long as the shortest record an Add writes; a log of
     // blank or short lines grows the list as it goes. What longer lines leave
     // unused is never touched, so it takes address space but no memory.
-    m_rows = QList<Row>();
-    m_rows.reserve(size / kShortestRecord + 1);
-    ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
-        const qint64 start = line.text.data() - data;
-        if (!line.ended) {
-            // A CR without its line feed is the last line's own, kept as written.
-            m_rows.append({start, qint32(line.text.size() + (line.carriageReturn ? 1 : 0)), LineEnd::None});
-        } else {
-            m_rows.append({start, qint32(line.text.size()), line.carriageReturn ? LineEnd::CrLf : LineEnd::LineFeed});
-        }
-        return true;
-    });
+    m_starts = QList<quint32>();
+    m_wideStarts = QList<qint64>();
+    const auto each = [&](auto& starts) {
+        starts.reserve(size / kShortestRecord + 1);
+        ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
+            starts.append(line.text.data() - data);
+            return true;
+        });
+    };
+    if (size > qint64(std::numeric_limits<quint32>::max()))
+        each(m_wideStarts);
+    else
+        each(m_starts);
+}
+
+LogHistory::Row LogHistory::row(qsizetype index) const
+{
+    // A line runs to the next one's start, or to the end of the log; a line
+    // feed there is its line end, with the CR before it if it has one.
+    const qint64 start = startOf(index);
+    const qint64 end = index + 1 < rowCount() ? startOf(index + 1) : m_bytes.size();
+    const char* const data = m_bytes.constData();
+    if (end == start || data[end - 1] != '\n') {
+        // The last line, unended: a CR at its end is its own, kept as written.
+        return {start, qint32(end - start), LineEnd::None};
+    }
+    if (end - 2 >= start && data[end - 2] == '\r')
+        return {start, qint32(end - 2 - start), LineEnd::CrLf};
+    return {start, qint32(end - 1 - start), LineEnd::LineFeed};
 }
 
 QByteArrayView LogHistory::lineBytes(qsizetype index) const
 {
-    const Row& r = m_rows[index];
+    const Row r = row(index);
     return QByteArrayView(m_bytes.constData() + r.start, r.length);
 }
 
@@ -267,7 +285,7 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
     corrected += ',';
     corrected += FormatBmi(ComputeBmi(weightKg, heightCm)).toLatin1();
 
-    const Row at = m_rows[index];
+    const Row at = row(index);
     const Change change{Change::Kind::Corrected, index};
     this->change(at.start, at.length, corrected, change, change);
     return DataErrorKind::None;
@@ -275,7 +293,7 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
 
 void LogHistory::remove(qsizetype index)
 {
-    const Row at = m_rows[index];
+    const Row at = row(index);
     change(at.start, at.length + lineEndLength(at.lineEnd), QByteArrayView(), {Change::Kind::Removed, index},
            {Change::Kind::Inserted, index});
 }
@@ -299,9 +317,17 @@ LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fal
     qint64 same = 0;
     while (same < oldSize - offset && same < newSize - offset && was[oldSize - 1 - same] == now[newSize - 1 - same])
         ++same;
-    const auto firstRow = std::upper_bound(m_rows.cbegin(), m_rows.cend(), offset,
-                                           [](qint64 at, const Row& r) { return at < r.start; });
-    const Change rewritten{Change::Kind::Rewritten, std::max<qsizetype>(0, firstRow - m_rows.cbegin() - 1)};
+    qsizetype firstRow = 0; // the last row that starts at offset or before it
+    for (qsizetype low = 0, high = rowCount(); low < high;) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (startOf(middle) <= offset) {
+            firstRow = middle;
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    const Change rewritten{Change::Kind::Rewritten, firstRow};
     const qint64 length = oldSize - offset - same;
     result.rows = std::move(placed.rows);
     change(offset, length, QByteArrayView(placed.bytes).sliced(offset, newSize - offset - same), rewritten, rewritten,

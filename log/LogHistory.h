@@ -35,7 +35,8 @@ public:
     enum class Field { Height, Weight };
 
     // One line of the log: its bytes are [start, start + length), the line end
-    // follows them.
+    // follows them. Only where each line starts is held; the rest is read
+    // from the bytes when asked.
     struct Row {
         qint64 start = 0;
         qint32 length = 0;
@@ -99,8 +100,8 @@ public:
 
     const QString& path() const { return m_path; }
     const QByteArray& bytes() const { return m_bytes; }
-    qsizetype rowCount() const { return m_rows.size(); }
-    const Row& row(qsizetype index) const { return m_rows[index]; }
+    qsizetype rowCount() const { return m_wideStarts.isEmpty() ? m_starts.size() : m_wideStarts.size(); }
+    Row row(qsizetype index) const;
     // The row's bytes without its line end.
     QByteArrayView lineBytes(qsizetype index) const;
     // The row as a record, none when it is not one.
@@ -174,7 +175,12 @@ private:
     QString m_path;
     int m_lockTimeoutMs;
     QByteArray m_bytes;
-    QList<Row> m_rows;
+    qint64 startOf(qsizetype index) const { return m_wideStarts.isEmpty() ? m_starts[index] : m_wideStarts[index]; }
+
+    // Where each line starts, in 4 bytes a line, or in 8 for a log of 4 GiB
+    // or more (then the other is empty).
+    QList<quint32> m_starts;
+    QList<qint64> m_wideStarts;
     QList<Step> m_undo;
     QList<Step> m_redo;
     Listener* m_listener = nullptr;
