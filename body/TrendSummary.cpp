@@ -78,8 +78,8 @@ std::optional<TrendSummary::InView> inViewOf(const WeightTrend& trend, const Tre
     if (endPoint - firstPoint < 2)
         return std::nullopt; // one record: its weight is all three
     double sum = 0;
-    for (auto it = begin; it != end; ++it)
-        sum += it->meanKg;
+    for (qsizetype d = begin.index(); d < end.index(); ++d)
+        sum += trend.meanOfDay(d);
     TrendSummary::InView figures{sum / double(end - begin), trend.weightAt(firstPoint), trend.weightAt(firstPoint)};
     for (qsizetype i = firstPoint + 1; i < endPoint; ++i) {
         figures.lowestKg = std::min(figures.lowestKg, trend.weightAt(i));

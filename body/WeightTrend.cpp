@@ -110,39 +110,69 @@ void WeightTrend::finish()
     m_rows.squeeze();
     m_heights.squeeze();
     const qsizetype count = pointCount();
-    const auto julianDayAt = [&](qsizetype i) {
-        return m_points[i].minuteAndWeight == kWhole ? wholeAt(i)->date.toJulianDay() : qint64(m_points[i].julianDay);
-    };
     qsizetype days = 0;
     for (qsizetype i = 0; i < count; ++i)
         days += i == 0 || julianDayAt(i) != julianDayAt(i - 1);
-    m_dayTrends = QList<double>();
-    m_dayTrends.reserve(days);
+    m_dayCount = days;
     m_dayFirsts = QList<qint32>();
-    const bool onePointADay = days == count;
-    if (!onePointADay)
+    if (days != count) {
         m_dayFirsts.reserve(days);
-
-    qint64 previousDay = 0;
-    for (qsizetype i = 0; i < count;) {
-        const qint64 date = julianDayAt(i);
-        const qsizetype first = i;
-        double sum = 0;
-        for (; i < count && julianDayAt(i) == date; ++i)
-            sum += weightAt(i);
-        const double mean = sum / double(i - first);
-        double trend = mean;
-        if (!m_dayTrends.isEmpty()) {
-            const double previous = m_dayTrends.constLast();
-            const qint64 apart = date - previousDay;
-            const double step = apart == 1 ? kDailyFactor : 1 - std::pow(1 - kDailyFactor, double(apart));
-            trend = previous + step * (mean - previous);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i == 0 || julianDayAt(i) != julianDayAt(i - 1))
+                m_dayFirsts.append(qint32(i));
         }
-        m_dayTrends.append(trend);
-        if (!onePointADay)
-            m_dayFirsts.append(qint32(first));
-        previousDay = date;
     }
+    m_trends = QList<double>();
+    m_trends.reserve((days + kDaysApart - 1) / kDaysApart);
+    double trend = 0;
+    for (qsizetype d = 0; d < days; ++d) {
+        trend = d == 0 ? meanOfDay(0) : trendAfter(trend, d);
+        if (d % kDaysApart == 0)
+            m_trends.append(trend);
+    }
+}
+
+qint64 WeightTrend::julianDayAt(qsizetype index) const
+{
+    const Packed& p = m_points[index];
+    return p.minuteAndWeight == kWhole ? wholeAt(index)->date.toJulianDay() : qint64(p.julianDay);
+}
+
+double WeightTrend::meanOfDay(qsizetype day) const
+{
+    const qsizetype first = firstPointOf(day);
+    const qsizetype end = firstPointOf(day + 1);
+    double sum = 0;
+    for (qsizetype i = first; i < end; ++i)
+        sum += weightAt(i);
+    return sum / double(end - first);
+}
+
+double WeightTrend::trendAfter(double before, qsizetype day) const
+{
+    const qint64 apart = julianDayAt(firstPointOf(day)) - julianDayAt(firstPointOf(day - 1));
+    const double step = apart == 1 ? kDailyFactor : 1 - std::pow(1 - kDailyFactor, double(apart));
+    return before + step * (meanOfDay(day) - before);
+}
+
+double WeightTrend::trendOfDay(qsizetype day) const
+{
+    double trend = m_trends[day / kDaysApart];
+    for (qsizetype d = day - day % kDaysApart + 1; d <= day; ++d)
+        trend = trendAfter(trend, d);
+    return trend;
+}
+
+QList<double> WeightTrend::trendsOfDays(qsizetype first, qsizetype end) const
+{
+    QList<double> trends;
+    if (first >= end)
+        return trends;
+    trends.reserve(end - first);
+    trends.append(trendOfDay(first));
+    for (qsizetype d = first + 1; d < end; ++d)
+        trends.append(trendAfter(trends.constLast(), d));
+    return trends;
 }
 
 const WeightTrend::Whole* WeightTrend::wholeAt(qsizetype index) const
@@ -225,11 +255,7 @@ qsizetype WeightTrend::dayOfPoint(qsizetype index) const
 WeightTrend::Day WeightTrend::day(qsizetype index) const
 {
     const qsizetype first = firstPointOf(index);
-    const qsizetype end = firstPointOf(index + 1);
-    double sum = 0;
-    for (qsizetype i = first; i < end; ++i)
-        sum += weightAt(i);
-    return {dateAt(first), sum / double(end - first), m_dayTrends[index], qint32(first), afterGap(index)};
+    return {dateAt(first), meanOfDay(index), trendOfDay(index), qint32(first), afterGap(index)};
 }
 
 bool WeightTrend::afterGap(qsizetype day) const
@@ -257,7 +283,7 @@ std::optional<double> WeightTrend::trendOn(QDate date) const
     const qsizetype after = firstDayAfter(date);
     if (after == 0)
         return std::nullopt;
-    return m_dayTrends[after - 1];
+    return trendOfDay(after - 1);
 }
 
 std::optional<WeightTrend::Gap> WeightTrend::gapAt(QDate date) const
@@ -273,7 +299,7 @@ std::optional<WeightTrend::Gap> WeightTrend::gapAt(QDate date) const
 
 double WeightTrend::trendAtPoint(qsizetype index) const
 {
-    return m_dayTrends[dayOfPoint(index)];
+    return trendOfDay(dayOfPoint(index));
 }
 
 double WeightTrend::latestHeightCm() const

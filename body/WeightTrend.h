@@ -23,10 +23,11 @@
 // there, so the chart draws no line across it. The trend after it still
 // follows the rule above; the break shows that it restarted there.
 //
-// A log of a million records is held in 16 bytes a record: each record as a
-// day and a weight in hundredths with its minute of the day, 8 bytes, and the
-// trend of its day; the heights and the rows as runs, which a log the program
-// wrote has one or a few of. A record that does not fit that form (a weight
+// A log of a million records is held in 8 bytes a record: each record as a
+// day and a weight in hundredths with its minute of the day; the heights and
+// the rows as runs, which a log the program wrote has one or a few of; the
+// trend of every kDaysApart-th day, from which that of the days between is
+// worked out again, step by step as it was first, to the same bits. A record that does not fit that form (a weight
 // finer than hundredths, a time with seconds) is kept whole beside them. The
 // points and days are handed out as values, made from that when asked for.
 class WeightTrend
@@ -34,6 +35,7 @@ class WeightTrend
 public:
     static constexpr double kDailyFactor = 0.1;
     static constexpr int kGapDays = 7;
+    static constexpr qsizetype kDaysApart = 32;
 
     struct Day {
         QDate date;
@@ -158,11 +160,14 @@ public:
     // The index of the point of row, -1 when row has none.
     qsizetype indexOfRow(qsizetype row) const;
 
-    qsizetype dayCount() const { return m_dayTrends.size(); }
+    qsizetype dayCount() const { return m_dayCount; }
     Day day(qsizetype index) const;
     // The first point of day index; pointCount() for dayCount().
     qsizetype firstPointOf(qsizetype day) const;
-    double trendOfDay(qsizetype day) const { return m_dayTrends[day]; }
+    double meanOfDay(qsizetype day) const;
+    double trendOfDay(qsizetype day) const;
+    // The trends of the days [first, end), in one pass.
+    QList<double> trendsOfDays(qsizetype first, qsizetype end) const;
     // More than kGapDays after the day before.
     bool afterGap(qsizetype day) const;
     // The day the point at index belongs to.
@@ -205,6 +210,9 @@ private:
     void append(const WeightPoint& point);
     void finish();
     const Whole* wholeAt(qsizetype index) const;
+    qint64 julianDayAt(qsizetype index) const;
+    // The trend at the end of day, from that at the end of the day before.
+    double trendAfter(double before, qsizetype day) const;
     // The first day whose date is after date.
     qsizetype firstDayAfter(QDate date) const;
 
@@ -212,7 +220,9 @@ private:
     QList<Whole> m_whole;
     QList<RowRun> m_rows;
     QList<HeightRun> m_heights;
-    QList<double> m_dayTrends;
+    qsizetype m_dayCount = 0;
+    // The trend at the end of days 0, kDaysApart, 2 kDaysApart...
+    QList<double> m_trends;
     // Each day's first point; empty while every day has one point, the day's own index.
     QList<qint32> m_dayFirsts;
 };

@@ -198,6 +198,7 @@ void WeightChart::fillShown()
         const qsizetype firstDay = std::max<qsizetype>(0, m_trend.dayOfPoint(from) - 1);
         const qsizetype lastDay = std::min(m_trend.dayCount() - 1, m_trend.dayOfPoint(to - 1) + 1);
         line.reserve(lastDay - firstDay + 1);
+        const QList<double> trends = m_trend.trendsOfDays(firstDay, lastDay + 1);
         for (qsizetype d = firstDay; d <= lastDay; ++d) {
             // Drawn at the day's last record, where the day's weight has been taken in.
             const qsizetype next = m_trend.firstPointOf(d + 1);
@@ -205,7 +206,7 @@ void WeightChart::fillShown()
             // after it restarts from the first new record.
             if (m_trend.afterGap(d) && !line.isEmpty())
                 line.append({(line.constLast().key + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()});
-            line.append({keyOfPoint(next - 1), m_trend.trendOfDay(d)});
+            line.append({keyOfPoint(next - 1), trends[d - firstDay]});
         }
     }
     m_trendLine->data()->set(line, true);

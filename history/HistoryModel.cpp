@@ -220,8 +220,9 @@ void HistoryModel::readTrend(bool whole) const
     const WeightTrend trend(points);
     points = QList<WeightPoint>();
     m_trendByRow.fill(std::nanf(""), rows);
+    const QList<double> trends = trend.trendsOfDays(0, trend.dayCount());
     for (qsizetype i = 0; i < trend.pointCount(); ++i)
-        m_trendByRow[trend.rowAt(i)] = float(trend.trendAtPoint(i));
+        m_trendByRow[trend.rowAt(i)] = float(trends[trend.dayOfPoint(i)]);
     m_trendWhole = !cut;
     m_trendExactFrom = cut ? earliest.addDays(365) : QDate();
 }
