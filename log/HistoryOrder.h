@@ -35,6 +35,7 @@ public:
     void restore(qsizetype logRow);
 
 private:
+    static bool inDateOrder(const LogHistory& history);
     void indexViewRows();
 
     qsizetype m_size = 0;

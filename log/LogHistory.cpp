@@ -4,6 +4,7 @@
 #include "Bmi.h"
 #include "FileCause.h"
 #include "FolderFlushError.h"
+#include "InParts.h"
 #include "Hundredths.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -45,16 +47,17 @@ bool isDigits(QByteArrayView text)
 // as large pages: on a virtual machine that hands free memory back to its
 // host, a large page is often one the host has to find again, which made
 // the same opening take 3 ms one time and 70 ms the next.
-void populate(QByteArray& bytes)
+void populate(char* data, qint64 length)
 {
 #ifdef MADV_POPULATE_WRITE
     const qint64 page = ::sysconf(_SC_PAGESIZE);
-    const auto begin = (quintptr(bytes.data()) + quintptr(page) - 1) & ~quintptr(page - 1);
-    const auto end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~quintptr(page - 1);
+    const auto begin = (quintptr(data) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const auto end = (quintptr(data) + quintptr(length)) & ~quintptr(page - 1);
     if (page > 0 && end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a refusal costs nothing
 #else
-    Q_UNUSED(bytes);
+    Q_UNUSED(data);
+    Q_UNUSED(length);
 #endif
 }
 
@@ -93,12 +96,61 @@ void LogHistory::readBytes()
     // with no room to spare.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
-    populate(bytes);
+    const int parts = size > qint64(std::numeric_limits<quint32>::max()) ? 1 : PartsFor(size);
+    if (parts > 1 && readInParts(file, bytes, parts))
+        return;
+    populate(bytes.data(), size);
     // Cut short meanwhile by someone writing into it in place: what it held
     // when read is what a change will be checked against.
     bytes.truncate(file.readInto(0, bytes.data(), size));
     m_bytes = std::move(bytes);
     index();
+}
+
+bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
+{
+    // Each part read and looked through for its line ends while its bytes
+    // are still in the cache, a block at a time. A line starts after each
+    // line feed but one that ends the log, so no part needs another's bytes.
+    constexpr qint64 kBlock = 1 << 20;
+    const qint64 size = bytes.size();
+    char* const data = bytes.data();
+    std::vector<QList<quint32>> starts(static_cast<size_t>(parts));
+    std::vector<char> whole(static_cast<size_t>(parts), false); // not vector<bool>: each part writes its own
+    InParts(parts, [&](int part) {
+        const qint64 from = size * part / parts;
+        const qint64 to = size * (part + 1) / parts;
+        QList<quint32>& found = starts[size_t(part)];
+        found.reserve((to - from) / kShortestRecord + 1);
+        populate(data + from, to - from);
+        for (qint64 at = from; at < to; at += kBlock) {
+            const qint64 length = std::min(kBlock, to - at);
+            if (file.readInto(at, data + at, length) < length)
+                return; // cut short meanwhile: read again as one
+            const char* const end = data + at + length;
+            for (const char* p = data + at; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
+                if (++p - data < size)
+                    found.append(quint32(p - data));
+            }
+        }
+        whole[size_t(part)] = true;
+    });
+    if (std::find(whole.cbegin(), whole.cend(), char(false)) != whole.cend())
+        return false;
+    qsizetype count = size > 0 ? 1 : 0;
+    for (const QList<quint32>& found : starts)
+        count += found.size();
+    m_starts = QList<quint32>();
+    m_wideStarts = QList<qint64>();
+    m_starts.reserve(count);
+    if (size > 0)
+        m_starts.append(0);
+    for (QList<quint32>& found : starts) {
+        m_starts.append(found);
+        found = QList<quint32>();
+    }
+    m_bytes = std::move(bytes);
+    return true;
 }
 
 void LogHistory::index()

@@ -160,6 +160,9 @@ private:
     Change step(QList<Step>& from, QList<Step>& to);
 
     void readBytes();
+    // Reads the log into bytes, which has its size, and finds its lines, in
+    // parts at once; false when the file was cut short meanwhile.
+    bool readInParts(ReadFile& file, QByteArray& bytes, int parts);
     void index();
     // Stores the log with [offset, offset + length) replaced by with, which
     // does change to the rows. A caller that holds the whole log as it will
