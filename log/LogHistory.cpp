@@ -115,12 +115,12 @@ bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
     constexpr qint64 kBlock = 1 << 20;
     const qint64 size = bytes.size();
     char* const data = bytes.data();
-    std::vector<QList<quint32>> starts(static_cast<size_t>(parts));
+    std::vector<std::vector<quint32>> starts(static_cast<size_t>(parts));
     std::vector<char> whole(static_cast<size_t>(parts), false); // not vector<bool>: each part writes its own
     InParts(parts, [&](int part) {
         const qint64 from = size * part / parts;
         const qint64 to = size * (part + 1) / parts;
-        QList<quint32>& found = starts[size_t(part)];
+        std::vector<quint32>& found = starts[size_t(part)];
         found.reserve((to - from) / kShortestRecord + 1);
         populate(data + from, to - from);
         for (qint64 at = from; at < to; at += kBlock) {
@@ -130,7 +130,7 @@ bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
             const char* const end = data + at + length;
             for (const char* p = data + at; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
                 if (++p - data < size)
-                    found.append(quint32(p - data));
+                    found.push_back(quint32(p - data));
             }
         }
         whole[size_t(part)] = true;
@@ -138,16 +138,18 @@ bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
     if (std::find(whole.cbegin(), whole.cend(), char(false)) != whole.cend())
         return false;
     qsizetype count = size > 0 ? 1 : 0;
-    for (const QList<quint32>& found : starts)
-        count += found.size();
+    for (const std::vector<quint32>& found : starts)
+        count += qsizetype(found.size());
     m_starts = QList<quint32>();
     m_wideStarts = QList<qint64>();
     m_starts.reserve(count);
     if (size > 0)
         m_starts.append(0);
-    for (QList<quint32>& found : starts) {
-        m_starts.append(found);
-        found = QList<quint32>();
+    for (std::vector<quint32>& found : starts) {
+        const qsizetype at = m_starts.size();
+        m_starts.resize(at + qsizetype(found.size()));
+        std::copy(found.cbegin(), found.cend(), m_starts.begin() + at);
+        found = std::vector<quint32>();
     }
     m_bytes = std::move(bytes);
     return true;
@@ -173,28 +175,6 @@ void LogHistory::index()
         each(m_wideStarts);
     else
         each(m_starts);
-}
-
-LogHistory::Row LogHistory::row(qsizetype index) const
-{
-    // A line runs to the next one's start, or to the end of the log; a line
-    // feed there is its line end, with the CR before it if it has one.
-    const qint64 start = startOf(index);
-    const qint64 end = index + 1 < rowCount() ? startOf(index + 1) : m_bytes.size();
-    const char* const data = m_bytes.constData();
-    if (end == start || data[end - 1] != '\n') {
-        // The last line, unended: a CR at its end is its own, kept as written.
-        return {start, qint32(end - start), LineEnd::None};
-    }
-    if (end - 2 >= start && data[end - 2] == '\r')
-        return {start, qint32(end - 2 - start), LineEnd::CrLf};
-    return {start, qint32(end - 1 - start), LineEnd::LineFeed};
-}
-
-QByteArrayView LogHistory::lineBytes(qsizetype index) const
-{
-    const Row r = row(index);
-    return QByteArrayView(m_bytes.constData() + r.start, r.length);
 }
 
 std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const
@@ -271,22 +251,21 @@ std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
     if (moment[0] != ',' || moment[5] != '_' || moment[8] != '_' || moment[11] != ',' || moment[14] != ':'
         || moment[17] != ',')
         return std::nullopt;
-    // Each a run of digits, with no text made of it: this runs for every row.
-    const auto field = [&](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            if (moment[i] < '0' || moment[i] > '9')
-                return -1;
-            value = value * 10 + (moment[i] - '0');
-        }
-        return value;
+    // Each a run of digits, with no text made of it and no branch a digit:
+    // this runs for every row of a long log, on the window's way to its first paint.
+    const char* const text = moment.data();
+    unsigned notDigits = 0;
+    const auto digit = [&](qsizetype at) {
+        const unsigned d = unsigned(text[at]) - unsigned('0');
+        notDigits |= unsigned(d > 9);
+        return int(d);
     };
-    const int year = field(1, 4);
-    const int month = field(6, 2);
-    const int day = field(9, 2);
-    const int hour = field(12, 2);
-    const int minute = field(15, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || hour > 23 || minute > 59)
+    const int year = digit(1) * 1000 + digit(2) * 100 + digit(3) * 10 + digit(4);
+    const int month = digit(6) * 10 + digit(7);
+    const int day = digit(9) * 10 + digit(10);
+    const int hour = digit(12) * 10 + digit(13);
+    const int minute = digit(15) * 10 + digit(16);
+    if (notDigits || hour > 23 || minute > 59)
         return std::nullopt;
     // Every month of a year but 0 (which the calendar has not) has its first
     // 28 days: only a later day asks the calendar, which costs more than the

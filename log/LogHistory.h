@@ -101,9 +101,25 @@ public:
     const QString& path() const { return m_path; }
     const QByteArray& bytes() const { return m_bytes; }
     qsizetype rowCount() const { return m_wideStarts.isEmpty() ? m_starts.size() : m_wideStarts.size(); }
-    Row row(qsizetype index) const;
+    Row row(qsizetype index) const
+    {
+        // A line runs to the next one's start, or to the end of the log; a
+        // line feed there is its line end, with the CR before it if it has one.
+        const qint64 start = startOf(index);
+        const qint64 end = index + 1 < rowCount() ? startOf(index + 1) : m_bytes.size();
+        const char* const data = m_bytes.constData();
+        if (end == start || data[end - 1] != '\n') // the last line, unended: a CR there is its own
+            return {start, qint32(end - start), LineEnd::None};
+        if (end - 2 >= start && data[end - 2] == '\r')
+            return {start, qint32(end - 2 - start), LineEnd::CrLf};
+        return {start, qint32(end - 1 - start), LineEnd::LineFeed};
+    }
     // The row's bytes without its line end.
-    QByteArrayView lineBytes(qsizetype index) const;
+    QByteArrayView lineBytes(qsizetype index) const
+    {
+        const Row r = row(index);
+        return QByteArrayView(m_bytes.constData() + r.start, r.length);
+    }
     // The row as a record, none when it is not one.
     std::optional<Record> record(qsizetype index) const;
     static std::optional<Record> parseRecord(QByteArrayView line);
