@@ -1,18 +1,16 @@
 #include "HistoryOrder.h"
 
-#include "InParts.h"
 #include "LogHistory.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
-#include <vector>
 
 HistoryOrder::HistoryOrder(const LogHistory& history)
     : m_size(history.rowCount())
 {
-    // A log in order is only looked through.
-    if (inDateOrder(history))
+    // A log in order costs nothing more: the history tells it as it finds its lines.
+    if (history.inDateOrder())
         return;
     // Each row's key: a line that names no date and time goes with the line before it.
     QList<std::pair<qint64, qint32>> byKey(m_size);
@@ -28,44 +26,6 @@ HistoryOrder::HistoryOrder(const LogHistory& history)
     for (qsizetype view = 0; view < m_size; ++view)
         m_logRows[view] = byKey[m_size - 1 - view].second;
     indexViewRows();
-}
-
-bool HistoryOrder::inDateOrder(const LogHistory& history)
-{
-    // Looked through in parts at once, each from its first dated line to its
-    // last; in order when each part is, and each begins no earlier than the
-    // part before it ended.
-    struct Part {
-        std::optional<qint64> first;
-        std::optional<qint64> last;
-        bool inOrder = true;
-    };
-    const int count = PartsFor(history.bytes().size());
-    std::vector<Part> parts(static_cast<size_t>(count));
-    const qsizetype rows = history.rowCount();
-    InParts(count, [&](int index) {
-        Part& part = parts[size_t(index)];
-        for (qsizetype row = rows * index / count, end = rows * (index + 1) / count; row < end; ++row) {
-            const std::optional<qint64> moment = LogHistory::momentOf(history.lineBytes(row));
-            if (!moment)
-                continue;
-            if (part.last && *moment < *part.last) {
-                part.inOrder = false;
-                return;
-            }
-            if (!part.first)
-                part.first = moment;
-            part.last = moment;
-        }
-    });
-    std::optional<qint64> previous;
-    for (const Part& part : parts) {
-        if (!part.inOrder || (previous && part.first && *part.first < *previous))
-            return false;
-        if (part.last)
-            previous = part.last;
-    }
-    return true;
 }
 
 void HistoryOrder::indexViewRows()

@@ -35,7 +35,6 @@ public:
     void restore(qsizetype logRow);
 
 private:
-    static bool inDateOrder(const LogHistory& history);
     void indexViewRows();
 
     qsizetype m_size = 0;

@@ -61,6 +61,33 @@ void populate(char* data, qint64 length)
 #endif
 }
 
+// The dates and times a run of lines names, taken line by line or run after
+// run in file order: whether each is no earlier than the one before it.
+struct MomentRun {
+    std::optional<qint64> first;
+    std::optional<qint64> last;
+    bool inOrder = true;
+
+    void take(QByteArrayView line)
+    {
+        const std::optional<qint64> moment = LogHistory::momentOf(line);
+        if (!moment)
+            return;
+        inOrder = inOrder && !(last && *moment < *last);
+        if (!first)
+            first = moment;
+        last = moment;
+    }
+    void then(const MomentRun& next)
+    {
+        inOrder = inOrder && next.inOrder && !(last && next.first && *next.first < *last);
+        if (!first)
+            first = next.first;
+        if (next.last)
+            last = next.last;
+    }
+};
+
 qint64 lineEndLength(LogHistory::LineEnd lineEnd)
 {
     switch (lineEnd) {
@@ -109,19 +136,27 @@ void LogHistory::readBytes()
 
 bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
 {
-    // Each part read and looked through for its line ends while its bytes
-    // are still in the cache, a block at a time. A line starts after each
-    // line feed but one that ends the log, so no part needs another's bytes.
+    // Each part read and looked through for its line ends, and the date and
+    // time of each line it holds whole, while its bytes are still in the
+    // cache, a block at a time. A line starts after each line feed but one
+    // that ends the log, so no part needs another's bytes but for the line
+    // it ends with, which is read once every part is.
     constexpr qint64 kBlock = 1 << 20;
     const qint64 size = bytes.size();
     char* const data = bytes.data();
     std::vector<std::vector<quint32>> starts(static_cast<size_t>(parts));
+    std::vector<MomentRun> moments(static_cast<size_t>(parts));
+    std::vector<const char*> unended(static_cast<size_t>(parts), nullptr);
     std::vector<char> whole(static_cast<size_t>(parts), false); // not vector<bool>: each part writes its own
     InParts(parts, [&](int part) {
         const qint64 from = size * part / parts;
         const qint64 to = size * (part + 1) / parts;
-        std::vector<quint32>& found = starts[size_t(part)];
+        // Kept here until the part is done: beside the other parts' in one
+        // list, every line found would write to a cache line they share.
+        std::vector<quint32> found;
         found.reserve((to - from) / kShortestRecord + 1);
+        MomentRun run;
+        const char* line = part == 0 ? data : nullptr; // the line begun in this part, not yet ended
         populate(data + from, to - from);
         for (qint64 at = from; at < to; at += kBlock) {
             const qint64 length = std::min(kBlock, to - at);
@@ -129,10 +164,16 @@ bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
                 return; // cut short meanwhile: read again as one
             const char* const end = data + at + length;
             for (const char* p = data + at; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
-                if (++p - data < size)
+                if (line)
+                    run.take(QByteArrayView(line, p - line)); // a CR before the line feed tells the same
+                line = ++p - data < size ? p : nullptr;
+                if (line)
                     found.push_back(quint32(p - data));
             }
         }
+        starts[size_t(part)] = std::move(found);
+        moments[size_t(part)] = run;
+        unended[size_t(part)] = line;
         whole[size_t(part)] = true;
     });
     if (std::find(whole.cbegin(), whole.cend(), char(false)) != whole.cend())
@@ -151,6 +192,15 @@ bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
         std::copy(found.cbegin(), found.cend(), m_starts.begin() + at);
         found = std::vector<quint32>();
     }
+    MomentRun all;
+    for (int part = 0; part < parts; ++part) {
+        all.then(moments[size_t(part)]);
+        if (const char* line = unended[size_t(part)]) {
+            const auto* end = static_cast<const char*>(std::memchr(line, '\n', size_t(data + size - line)));
+            all.take(QByteArrayView(line, (end ? end : data + size) - line));
+        }
+    }
+    m_inDateOrder = all.inOrder;
     m_bytes = std::move(bytes);
     return true;
 }
@@ -164,10 +214,12 @@ void LogHistory::index()
     // unused is never touched, so it takes address space but no memory.
     m_starts = QList<quint32>();
     m_wideStarts = QList<qint64>();
+    MomentRun moments;
     const auto each = [&](auto& starts) {
         starts.reserve(size / kShortestRecord + 1);
         ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
             starts.append(line.text.data() - data);
+            moments.take(line.text);
             return true;
         });
     };
@@ -175,6 +227,7 @@ void LogHistory::index()
         each(m_wideStarts);
     else
         each(m_starts);
+    m_inDateOrder = moments.inOrder;
 }
 
 std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const

@@ -120,6 +120,10 @@ public:
         const Row r = row(index);
         return QByteArrayView(m_bytes.constData() + r.start, r.length);
     }
+    // Every line that names a date and time (momentOf()) names one no
+    // earlier than the lines before it, as in a log the program wrote; told
+    // as the lines are found, where the bytes are at hand.
+    bool inDateOrder() const { return m_inDateOrder; }
     // The row as a record, none when it is not one.
     std::optional<Record> record(qsizetype index) const;
     static std::optional<Record> parseRecord(QByteArrayView line);
@@ -200,6 +204,7 @@ private:
     // or more (then the other is empty).
     QList<quint32> m_starts;
     QList<qint64> m_wideStarts;
+    bool m_inDateOrder = true;
     QList<Step> m_undo;
     QList<Step> m_redo;
     Listener* m_listener = nullptr;
