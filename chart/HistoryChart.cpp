@@ -150,6 +150,7 @@ void HistoryChart::setTrend(WeightTrend trend)
 {
     m_chart->setTrend(std::move(trend));
     updateSummary();
+    emit trendChanged();
 }
 
 void HistoryChart::updateTrend(WeightTrend trend)
@@ -157,6 +158,7 @@ void HistoryChart::updateTrend(WeightTrend trend)
     m_notYetWhole = nullptr;
     m_chart->updateTrend(std::move(trend));
     updateSummary();
+    emit trendChanged();
 }
 
 void HistoryChart::showHistory(const LogHistory& history, bool inDateOrder)
@@ -170,8 +172,8 @@ void HistoryChart::showHistory(const LogHistory& history, bool inDateOrder)
             days = r.days;
     }
     const qsizetype recent = days > 0 ? RecentRowsStart(history, days + 365, inDateOrder) : 0;
-    setTrend(HistoryTrend(history, recent));
     m_notYetWhole = recent > 0 ? &history : nullptr;
+    setTrend(HistoryTrend(history, recent));
 }
 
 bool HistoryChart::eventFilter(QObject* watched, QEvent* event)

@@ -44,6 +44,8 @@ public:
     QList<QWidget*> focusOrder() const;
 
     WeightChart* chart() const { return m_chart; }
+    // The chart's trend holds every record of the log shown, not only its end.
+    bool holdsWholeLog() const { return !m_notYetWhole; }
     QString summaryText() const;
     SummaryLabel* summaryLabel() const { return m_summary; }
     QPushButton* rangeButton(WeightChart::Range range) const;
@@ -61,6 +63,8 @@ public:
 
 signals:
     void pointClicked(qsizetype row);
+    // The chart's trend was replaced.
+    void trendChanged();
 
 public slots:
     void markRow(qsizetype row);
