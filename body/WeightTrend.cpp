@@ -94,8 +94,9 @@ void WeightTrend::append(const WeightPoint& point)
         const quint32 minute = point.time.isValid() ? quint32(msecs / kMinute) : kNoTime;
         packed = {qint32(julianDay), (minute << kWeightBits) | quint32(hundredths)};
     } else {
-        packed = {0, kWhole};
-        m_whole.append({index, point.date, point.time, point.weightKg});
+        // A log holds fewer than 2^31 rows, and so fewer points kept whole.
+        packed = {qint32(m_whole.size()), kWhole};
+        m_whole.append({point.date, point.time, point.weightKg});
     }
     m_points.append(packed);
     if (m_rows.isEmpty() || rowAt(index) != point.row)
@@ -177,9 +178,7 @@ QList<double> WeightTrend::trendsOfDays(qsizetype first, qsizetype end) const
 
 const WeightTrend::Whole* WeightTrend::wholeAt(qsizetype index) const
 {
-    const auto found = std::lower_bound(m_whole.cbegin(), m_whole.cend(), index,
-                                        [](const Whole& w, qsizetype i) { return w.index < i; });
-    return &*found;
+    return &m_whole[m_points[index].julianDay];
 }
 
 WeightPoint WeightTrend::point(qsizetype index) const

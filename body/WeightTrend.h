@@ -186,13 +186,12 @@ public:
 private:
     // A day as a Julian day, and the minute of the day and the weight in
     // hundredths in one word; kWhole in that word when the point is kept
-    // whole among m_whole.
+    // whole, in m_whole at the index that then stands for the day.
     struct Packed {
         qint32 julianDay = 0;
         quint32 minuteAndWeight = 0;
     };
     struct Whole {
-        qint32 index = 0;
         QDate date;
         QTime time;
         double weightKg = 0;
