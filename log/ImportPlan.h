@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -202,6 +203,10 @@ public:
     // Why a weight in hundredths is refused (0, below 0, above 500 kg), None when it is not.
     static Reason weightRefusal(qint64 hundredths);
     void add(const ImportRow& row);
+    // A row its reader found readable whole, the order of its date known and
+    // its day set (PlainRow's): added as add() adds it, without looking again
+    // at what the reader made sure of. Inline, as a file gives millions.
+    void addRead(const ImportRow& row);
     // A row the reader refused, with the text that did not read (cut when long).
     void addRefused(ImportRow row, Reason reason, const QString& detail = QString());
     // A row with its weight, refused when the weight is. Given the text the
@@ -284,6 +289,22 @@ private:
     qsizetype m_withoutHeight = 0;
     std::vector<qint64> m_heightOnDay; // from m_firstDay on, when a row needs it
 };
+
+inline void ImportPlan::addRead(const ImportRow& row)
+{
+    // Rows of a later day or of no body's height, and the first of a part,
+    // the general way.
+    if (row.day > m_todayDay || (row.height != 0 && (row.height < kLeastHeight || row.height > kMostBodyHeight))
+        || m_parts.empty() || m_partLine.back() != 0) {
+        add(row);
+        return;
+    }
+    m_parts.back().push_back(row);
+    ++m_rowCount;
+    m_readFirst = std::min<qint64>(m_readFirst, row.day);
+    m_readLast = std::max<qint64>(m_readLast, row.day);
+    m_withoutHeight += row.height == 0 ? 1 : 0;
+}
 
 template<class Visit>
 void ImportPlan::forEachRow(Visit&& visit)
