@@ -499,8 +499,10 @@ qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
     qint64 index = 0;
     bool handedOver = false; // a quoted field goes on past its line: the rest is one reader's
     const qint64 lines = ForEachTextLine(block, [&](const TextLine& each) {
-        if (index % kLinesBetweenCancelChecks == 0)
+        if (index % kLinesBetweenCancelChecks == 0) {
             checkCancel();
+            m_plan.faultInRows(kLinesBetweenCancelChecks);
+        }
         const QByteArrayView line = each.text;
         const quint32 lineNumber = number + quint32(index++);
         if (!m_pending.isEmpty()) {
@@ -524,11 +526,8 @@ qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
             tooLong(line, lineNumber);
             return true;
         }
-        if (ImportRow plain; m_plainRow && m_plainRow->read(line, plain)) {
-            plain.line = lineNumber;
-            m_plan.addRead(plain);
+        if (m_plainRow && m_plainRow->read(line, lineNumber, m_plan))
             return true;
-        }
         const LineKind kind = kindOf(line);
         if (kind.quoted && oddQuotes(line)) {
             if (!alone) {

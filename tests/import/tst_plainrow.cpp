@@ -189,10 +189,10 @@ void TestPlainRow::sameAsGeneral()
     const TableColumns columns = TableColumns::find(QString::fromLatin1(header).split(QLatin1Char(separator)));
     std::optional<PlainRow> reader = PlainRow::of(columns, separator);
     QVERIFY(reader);
-    ImportRow row;
-    const QByteArrayList lines = table.split('\n');
-    QCOMPARE(reader->read(lines[1], row), plain);
-    QVERIFY(!reader->read(blanked.split('\n')[1], row));
+    ImportPlan taken(ImportPlan::Source::Table, QString(), kToday);
+    QCOMPARE(reader->read(table.split('\n')[1], 2, taken), plain);
+    QVERIFY(!reader->read(blanked.split('\n')[1], 2, taken));
+    QCOMPARE(taken.rowCount(), plain ? 1 : 0);
 }
 
 void TestPlainRow::readsOnlyWhatItCan_data()
