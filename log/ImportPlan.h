@@ -296,7 +296,7 @@ private:
     std::vector<qint64> m_heightOnDay; // from m_firstDay on, when a row needs it
 };
 
-inline void ImportPlan::addRead(quint32 line, qint32 day, qint16 year, quint8 month, quint8 dayOfMonth,
+[[gnu::always_inline]] inline void ImportPlan::addRead(quint32 line, qint32 day, qint16 year, quint8 month, quint8 dayOfMonth,
                                 qint32 secondOfDay, qint32 weight, quint16 height)
 {
     // Rows of a later day or of no body's height, and the first of a part,
