@@ -17,14 +17,16 @@ const QDate kToday(2024, 2, 1);
 using Rows = QList<QByteArrayList>;
 
 // Each row's cells joined by separator, each cell behind a blank where
-// blanked: blanks the general reading passes over and the plain one never takes.
+// blanked: blanks the general reading passes over and the plain one never
+// takes. A comment line stays one.
 QByteArray tableOf(const QByteArray& header, char separator, const Rows& rows, bool blanked)
 {
     QByteArray table = header + '\n';
     for (const QByteArrayList& cells : rows) {
+        const bool comment = !cells.isEmpty() && cells.front().startsWith('#');
         QByteArrayList written;
         for (const QByteArray& cell : cells)
-            written << (blanked ? ' ' + cell : cell);
+            written << (blanked && !comment ? ' ' + cell : cell);
         table += written.join(separator) + '\n';
     }
     return table;
@@ -55,6 +57,7 @@ private slots:
 
     void sameAsGeneral_data();
     void sameAsGeneral();
+    void sameAsGeneralInLargeTable();
     void readsOnlyWhatItCan_data();
     void readsOnlyWhatItCan();
 
@@ -122,6 +125,7 @@ void TestPlainRow::sameAsGeneral_data()
     row("tall height, refused", {{"2024-01-30", "70.2", "272.01", ""}}, true);
     row("after today, refused", {{"2024-02-02", "70.2", "170", ""}}, true);
     row("quoted with a separator inside", {{"2024-01-30", "70.2", "170", "\"a,b\""}}, true);
+    row("a CR before the line feed", {{"2024-01-30 07:10", "70.2", "170\r"}, {"2024-01-31", "70.4", "171", "20\r"}}, true);
 
     row("hour 24", {{"2024-01-30 24:00", "70.2", "170", ""}}, false);
     row("second 61", {{"2024-01-30 07:10:61", "70.2", "170", ""}}, false);
@@ -189,10 +193,44 @@ void TestPlainRow::sameAsGeneral()
     const TableColumns columns = TableColumns::find(QString::fromLatin1(header).split(QLatin1Char(separator)));
     std::optional<PlainRow> reader = PlainRow::of(columns, separator);
     QVERIFY(reader);
+    // The lines as the table's reader hands them on: without their line end, CR LF or LF.
+    const auto secondLine = [](const QByteArray& text) {
+        const QByteArray line = text.split('\n')[1];
+        return line.endsWith('\r') ? line.chopped(1) : line;
+    };
     ImportPlan taken(ImportPlan::Source::Table, QString(), kToday);
-    QCOMPARE(reader->read(table.split('\n')[1], 2, taken), plain);
-    QVERIFY(!reader->read(blanked.split('\n')[1], 2, taken));
+    QCOMPARE(reader->read(secondLine(table), 2, taken), plain);
+    QVERIFY(!reader->read(secondLine(blanked), 2, taken));
     QCOMPARE(taken.rowCount(), plain ? 1 : 0);
+}
+
+void TestPlainRow::sameAsGeneralInLargeTable()
+{
+    // Some megabytes, read in parts at once where there are cores for it,
+    // plain rows among others, refused ones and lines that are no rows.
+    const QList<QByteArrayList> shapes = {{"2023-%1 07:%2:05", "70.%2", "170.5", "20"},
+                                          {"\"2023-%1 07:%2\"", "\"71.%2\"", "\"\"", "\"x\""},
+                                          {"2023/%1", "72,%2", "171", ""},
+                                          {"2023-%1T23:%2", "0", "170", ""},
+                                          {"%1.2023", "73.%2", "170", ""},
+                                          {"2023-%1", "74.%2 kg", "170", ""},
+                                          {"2023-%1 07:%2", "75.%2", "49", ""},
+                                          {"2023-%1", "76.%2", "170", "a", "b"},
+                                          {"#2023-%1", "77", "170", ""}};
+    Rows rows;
+    for (int i = 0; i < 60000; ++i) {
+        const QDate day = QDate(2023, 1, 1).addDays(i / 200);
+        const QByteArray date = day.toString(i % 9 == 4 ? QStringLiteral("dd.MM") : QStringLiteral("MM-dd")).toLatin1();
+        const QByteArray minute = QByteArray::number(10 + i % 50);
+        QByteArrayList cells;
+        for (const QByteArray& cell : shapes[i % shapes.size()])
+            cells << QByteArray(cell).replace("%1", date).replace("%2", minute);
+        rows << cells;
+    }
+    const QByteArray header = "Date,Weight,Height,Fat";
+    const QStringList read = rowsOf(tableOf(header, ',', rows, false));
+    QCOMPARE(read.size(), 60000 - 60000 / 9);
+    QCOMPARE(read, rowsOf(tableOf(header, ',', rows, true)));
 }
 
 void TestPlainRow::readsOnlyWhatItCan_data()
