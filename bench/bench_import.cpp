@@ -2,7 +2,8 @@
 // - the preview of a CSV of 1,000,000 rows (read, every row parsed, and
 //   compared with a ten-year log), beside reading the same file in the same
 //   1 MiB steps and finding its line ends with memchr, with the threads the
-//   machine has and pinned to one core;
+//   machine has and pinned to one core; the read, the comparison and the
+//   freeing of the memory of both are timed apart too;
 // - a 1 MiB table whose first row opens a quote that never closes, followed
 //   by blank lines or by rows: a stray quote must not make reading quadratic;
 // - the import of 36,500 records into a 3,650-record log, all of them before
@@ -95,6 +96,11 @@ private:
     bool m_pinned = false;
 };
 
+// The parts of a preview, timed apart as well.
+const std::string kRead = " [read]";
+const std::string kCompare = " [compare]";
+const std::string kFree = " [free]";
+
 std::string csvName(const char* what, bool quoted, bool oneCore)
 {
     return std::string(what) + (quoted ? " quoted" : " plain") + (oneCore ? ", one core" : "");
@@ -184,10 +190,22 @@ void BM_CsvPreview(benchmark::State& state)
     const std::string name = csvName("preview", quoted, state.range(1) != 0);
     for (auto _ : state) {
         const Timed timed(name);
-        std::optional<ImportPlan> plan = ImportSource::read(path, benchOptions());
+        std::optional<ImportPlan> plan;
+        {
+            const Timed read(name + kRead);
+            plan = ImportSource::read(path, benchOptions());
+        }
         if (!plan || plan->rowCount() != kCsvRows)
             std::abort();
-        added = std::move(*plan).compare(log, 170).counts().added;
+        std::optional<ImportComparison> comparison;
+        {
+            const Timed compare(name + kCompare);
+            comparison.emplace(std::move(*plan).compare(log, 170));
+        }
+        added = comparison->counts().added;
+        const Timed freeing(name + kFree);
+        comparison.reset();
+        plan.reset();
     }
     state.counters["rows"] = double(kCsvRows);
     state.counters["added"] = double(added);
@@ -452,6 +470,14 @@ void printSummary()
             continue;
         std::fprintf(stderr, "%-26s %10.2f %-22s %10.2f %7.2fx   aim at most %.0fx: %s\n", aim.name.c_str(), took,
                      aim.floor.c_str(), floor, took / floor, aim.limit, took <= aim.limit * floor ? "met" : "MISSED");
+    }
+    // Where a preview's time goes: the file read into a plan, the plan
+    // compared with the log, and the memory of both given back.
+    for (const Aim& aim : aims) {
+        if (ms(aim.name + kRead) <= 0)
+            continue;
+        std::fprintf(stderr, "%-26s %10s read %.2f, compare %.2f, free %.2f\n", aim.name.c_str(), "", ms(aim.name + kRead),
+                     ms(aim.name + kCompare), ms(aim.name + kFree));
     }
 }
 

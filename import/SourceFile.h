@@ -89,6 +89,8 @@ template<class Visit>
 void SourceFile::forEachBlock(Visit&& visit)
 {
     // Two buffers: the next block is read into one while the other's is read by visit.
+    // Each read asks for one block, so that the room behind it, kept for a
+    // line that goes on past its block, is memory only such a line touches.
     const qsizetype size = qsizetype(std::min<qint64>(kBlock, m_size + 1)) + kLongestLine;
     QByteArray buffers[2] = {QByteArray(size, Qt::Uninitialized), QByteArray(size, Qt::Uninitialized)};
     int current = 0;
@@ -96,7 +98,7 @@ void SourceFile::forEachBlock(Visit&& visit)
     quint32 number = 1;
     bool skipping = false; // the rest of a line already given cut
     progress(0);
-    qsizetype end = qsizetype(readSome(0, buffers[0].data(), size));
+    qsizetype end = qsizetype(readSome(0, buffers[0].data(), std::min(size, kBlock)));
     offset = end;
     bool atEnd = end == 0;
     for (;;) {
@@ -129,7 +131,7 @@ void SourceFile::forEachBlock(Visit&& visit)
         qint64 read = 0;
         std::thread reader([&] {
             try {
-                read = readSome(offset, next + left, size - left);
+                read = readSome(offset, next + left, std::min(size - left, kBlock));
             } catch (...) {
                 failed = std::current_exception();
             }

@@ -4,12 +4,15 @@
 #include "ImportError.h"
 #include "ImportPlan.h"
 #include "LegacyText.h"
+#include "PlainRow.h"
 #include "SourceFile.h"
 #include "TableColumns.h"
 #include "TextLines.h"
 
 #include <QDateTime>
 #include <QList>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <climits>
@@ -316,6 +319,18 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The cores this thread may run on: the machine's, or those it was pinned to
+// (taskset, a container's share of them), where more threads than that
+// would only take turns on them.
+unsigned coresToRunOn()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&cores)));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 // A cell that is not ASCII as a Japanese date or time (2024年1月31日, 7時30分):
 // apart, since few rows need it.
 [[gnu::noinline]] std::optional<ImportDate> japaneseDate(QByteArrayView cell)
@@ -413,6 +428,7 @@ public:
         , m_options(options)
         , m_stats(stats)
         , m_cells(size_t(m_needed))
+        , m_plainRow(PlainRow::of(columns, separator))
     {
     }
 
@@ -469,6 +485,7 @@ private:
     const ImportOptions& m_options;
     ReadStats& m_stats;
     std::vector<QByteArrayView> m_cells;
+    std::optional<PlainRow> m_plainRow; // none for a table whose rows are never plain
     QList<QByteArray> m_escaped;
     const QTimeZone m_utc = QTimeZone::utc();
     QByteArray m_joined;  // a weight or height put together again from its decimal comma
@@ -482,8 +499,10 @@ qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
     qint64 index = 0;
     bool handedOver = false; // a quoted field goes on past its line: the rest is one reader's
     const qint64 lines = ForEachTextLine(block, [&](const TextLine& each) {
-        if (index % kLinesBetweenCancelChecks == 0)
+        if (index % kLinesBetweenCancelChecks == 0) {
             checkCancel();
+            m_plan.faultInRows(kLinesBetweenCancelChecks);
+        }
         const QByteArrayView line = each.text;
         const quint32 lineNumber = number + quint32(index++);
         if (!m_pending.isEmpty()) {
@@ -507,6 +526,8 @@ qint64 LineReader::readLines(QByteArrayView block, quint32 number, bool alone)
             tooLong(line, lineNumber);
             return true;
         }
+        if (m_plainRow && m_plainRow->read(line, lineNumber, m_plan))
+            return true;
         const LineKind kind = kindOf(line);
         if (kind.quoted && oddQuotes(line)) {
             if (!alone) {
@@ -936,7 +957,7 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
     std::optional<LineReader> reader;
     // Once a quoted field has gone on past its line, the rest is read by one reader.
     bool alone = false;
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+    const unsigned threads = std::min(coresToRunOn(), kMostThreads);
     std::unique_ptr<Workers> workers; // made for the first block large enough
 
     // The first lines of block that are not blank, a comment or a "sep=;"

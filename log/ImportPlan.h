@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -202,6 +203,11 @@ public:
     // Why a weight in hundredths is refused (0, below 0, above 500 kg), None when it is not.
     static Reason weightRefusal(qint64 hundredths);
     void add(const ImportRow& row);
+    // A row its reader found readable whole, its date's order known (PlainRow's):
+    // added as add() adds it, without looking again at what the reader made
+    // sure of. Inline, and put together where it is kept: a file gives millions.
+    void addRead(quint32 line, qint32 day, qint16 year, quint8 month, quint8 dayOfMonth, qint32 secondOfDay,
+                 qint32 weight, quint16 height);
     // A row the reader refused, with the text that did not read (cut when long).
     void addRefused(ImportRow row, Reason reason, const QString& detail = QString());
     // A row with its weight, refused when the weight is. Given the text the
@@ -216,6 +222,11 @@ public:
     void append(ImportPlan&& part, quint32 firstLine);
     // Room for rows more, for a reader that can tell how many to expect.
     void reserve(qsizetype rows);
+    // The memory of the next rows of that room asked for at once: faulting
+    // in each small page as the rows reach it costs a file of a million
+    // rows more than reading them. For a reader that reserved more than it
+    // expects to use, in steps as it goes.
+    void faultInRows(qsizetype rows);
     // Called once all rows are in: decides the date order.
     void finish();
     // Refused rows whose text was not kept (beyond kMostDetails).
@@ -284,6 +295,43 @@ private:
     qsizetype m_withoutHeight = 0;
     std::vector<qint64> m_heightOnDay; // from m_firstDay on, when a row needs it
 };
+
+[[gnu::always_inline]] inline void ImportPlan::addRead(quint32 line, qint32 day, qint16 year, quint8 month, quint8 dayOfMonth,
+                                qint32 secondOfDay, qint32 weight, quint16 height)
+{
+    // Rows of a later day or of no body's height, and the first of a part,
+    // the general way.
+    const bool general = day > m_todayDay || (height != 0 && (height < kLeastHeight || height > kMostBodyHeight))
+        || m_parts.empty() || m_partLine.back() != 0;
+    if (general) {
+        ImportRow row;
+        row.line = line;
+        row.day = day;
+        row.weight = weight;
+        row.height = height;
+        row.year = year;
+        row.first = month;
+        row.second = dayOfMonth;
+        row.secondOfDay = secondOfDay;
+        add(row);
+        return;
+    }
+    // Made whole, of values the compiler keeps in registers: a row put
+    // together field by field in memory of its own first is read back to be
+    // copied before those writes are done with, which costs more than the row.
+    m_parts.back().push_back({.line = line,
+                              .day = day,
+                              .weight = weight,
+                              .height = height,
+                              .year = year,
+                              .first = month,
+                              .second = dayOfMonth,
+                              .secondOfDay = secondOfDay});
+    ++m_rowCount;
+    m_readFirst = std::min<qint64>(m_readFirst, day);
+    m_readLast = std::max<qint64>(m_readLast, day);
+    m_withoutHeight += height == 0 ? 1 : 0;
+}
 
 template<class Visit>
 void ImportPlan::forEachRow(Visit&& visit)
