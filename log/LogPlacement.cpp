@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,16 +26,34 @@ constexpr int kMostNumber = 11;
 constexpr int kMostLine = kMostNumber + 20 + 2 * kMostHundredthsChars + kMostBmiChars + 8;
 // The weights whose texts are kept at once: 0.01 kg apart, 40.96 kg.
 constexpr size_t kWeighedSlots = 4096;
-// Room for "123.45,12.345" many times over.
-constexpr int kWeighedChars = 32;
+// Each kept text is copied whole, as one move of this many bytes, whatever
+// its length: room for ",06:50,172.5," or "123.45,12.345" many times over.
+constexpr int kKeptChars = 32;
+// The most a whole copy of a kept text writes past its end.
+constexpr int kSpill = kKeptChars;
 
 qint64 keyOf(QDate day, QTime time)
 {
     return day.toJulianDay() * kMinutesPerDay + time.msecsSinceStartOfDay() / 60000;
 }
 
+// A text of at most kKeptChars bytes, put down by copying all of its room:
+// one fixed move costs less than working out how much to move.
+struct KeptText {
+    char text[kKeptChars] = {};
+    qsizetype length = 0;
+
+    char* put(char* to) const
+    {
+        std::memcpy(to, text, kKeptChars);
+        return to + length;
+    }
+};
+
 // Writes ",date,time,height,weight,bmi", everything of a new record behind
-// its number.
+// its number. An import gives one record a day, in date order, mostly at one
+// time of day and one height: each part is kept as text and only what
+// differs from the record before is written anew.
 class RecordFields
 {
 public:
@@ -46,28 +65,54 @@ private:
     struct Weighed {
         qint64 weight = -1;
         qint64 height = -1;
-        quint8 length = 0;
-        char text[kWeighedChars] = {};
+        KeptText text;
     };
+    char* putDate(char* to, qint64 julianDay);
     char* putWeighed(char* to, qint64 weight, qint64 height);
 
-    // Mostly one height for all the records: written once.
+    // ",YYYY_MM_DD" of the last day written.
+    qint64 m_day = std::numeric_limits<qint64>::min();
+    unsigned m_dayOfMonth = 0;
+    KeptText m_date;
+    // ",HH:MM,height," of the last record written.
+    int m_minutes = -1;
     qint64 m_height = -1;
-    char m_heightText[kMostHundredthsChars] = {};
-    qsizetype m_heightLength = 0;
+    KeptText m_timeAndHeight;
     // An import repeats a few hundred weights at one height, tens of
     // thousands of times: each pair is written and its BMI worked out once,
     // kept by the weight (a slot each, the last pair of the slot's weights).
     std::vector<Weighed> m_weighed = std::vector<Weighed>(kWeighedSlots);
 };
 
+char* RecordFields::putDate(char* to, qint64 julianDay)
+{
+    if (julianDay == m_day + 1 && m_dayOfMonth < 28) {
+        // The next day of the same month: every month has its 28th.
+        ++m_dayOfMonth;
+        DecimalDigits::writeTwo(m_date.text + 9, m_dayOfMonth);
+    } else if (julianDay != m_day) {
+        const std::chrono::year_month_day date = CivilDate::dateOf(julianDay);
+        const auto year = unsigned(int(date.year()));
+        m_dayOfMonth = unsigned(date.day());
+        char* at = m_date.text;
+        *at++ = ',';
+        at = DecimalDigits::writeTwo(at, year / 100 % 100);
+        at = DecimalDigits::writeTwo(at, year % 100);
+        *at++ = '_';
+        at = DecimalDigits::writeTwo(at, unsigned(date.month()));
+        *at++ = '_';
+        at = DecimalDigits::writeTwo(at, m_dayOfMonth);
+        m_date.length = at - m_date.text;
+    }
+    m_day = julianDay;
+    return m_date.put(to);
+}
+
 char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
 {
     Weighed& slot = m_weighed[size_t(quint64(weight) % kWeighedSlots)];
-    if (slot.weight == weight && slot.height == height && slot.length > 0) {
-        std::memcpy(to, slot.text, slot.length);
-        return to + slot.length;
-    }
+    if (slot.weight == weight && slot.height == height && slot.text.length > 0)
+        return slot.text.put(to);
     char* const start = to;
     to = WriteHundredths(to, weight);
     *to++ = ',';
@@ -76,48 +121,84 @@ char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
     to = WriteBmi(to, ComputeBmi(ToSingle(double(weight) / 100), ToSingle(double(height) / 100)));
     slot.weight = weight;
     slot.height = height;
-    slot.length = to - start <= kWeighedChars ? quint8(to - start) : 0;
-    std::memcpy(slot.text, start, slot.length);
+    slot.text.length = to - start <= kKeptChars ? to - start : 0;
+    std::memcpy(slot.text.text, start, size_t(slot.text.length));
     return to;
 }
 
 char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
 {
-    const std::chrono::year_month_day date = CivilDate::dateOf(record.day.toJulianDay());
-    const auto day = unsigned(date.day());
-    const auto month = unsigned(date.month());
-    const auto year = unsigned(int(date.year()));
-    const auto minutes = unsigned(record.time.msecsSinceStartOfDay() / 60000);
-    *to++ = ',';
-    to = DecimalDigits::writeTwo(to, year / 100 % 100);
-    to = DecimalDigits::writeTwo(to, year % 100);
-    *to++ = '_';
-    to = DecimalDigits::writeTwo(to, month);
-    *to++ = '_';
-    to = DecimalDigits::writeTwo(to, day);
-    *to++ = ',';
-    to = DecimalDigits::writeTwo(to, minutes / 60);
-    *to++ = ':';
-    to = DecimalDigits::writeTwo(to, minutes % 60);
-    *to++ = ',';
-    if (height != m_height) {
-        m_heightLength = WriteHundredths(m_heightText, height) - m_heightText;
+    to = putDate(to, record.day.toJulianDay());
+    const int minutes = record.time.msecsSinceStartOfDay() / 60000;
+    if (minutes != m_minutes || height != m_height) {
+        char* at = m_timeAndHeight.text;
+        *at++ = ',';
+        at = DecimalDigits::writeTwo(at, unsigned(minutes / 60));
+        *at++ = ':';
+        at = DecimalDigits::writeTwo(at, unsigned(minutes % 60));
+        *at++ = ',';
+        at = WriteHundredths(at, height);
+        *at++ = ',';
+        m_timeAndHeight.length = at - m_timeAndHeight.text;
+        m_minutes = minutes;
         m_height = height;
     }
-    std::memcpy(to, m_heightText, size_t(m_heightLength));
-    to += m_heightLength;
-    *to++ = ',';
+    to = m_timeAndHeight.put(to);
     return putWeighed(to, record.weight, height);
 }
 
-char* putNumber(char* to, qint64 number)
+// The numbers from the first new record on: each one more than the one
+// before, as an Add numbers, stopping at the largest earlier versions hold.
+// Counted on in its digits, as a hand counts: most steps change one digit.
+class Numbering
 {
-    if (number < 0) {
-        *to++ = '-';
-        return DecimalDigits::write(to, 0 - quint64(number));
+public:
+    explicit Numbering(qint64 last)
+        : m_number(std::min<qint64>(last, INT_MAX))
+    {
+        m_text.length = putNumber(m_text.text, m_number) - m_text.text;
     }
-    return DecimalDigits::write(to, quint64(number));
-}
+
+    // ",number" of the next record.
+    char* putNext(char* to)
+    {
+        if (m_number == INT_MAX) {
+            // Stays where it stopped.
+        } else if (m_number < 0) {
+            ++m_number; // a hand-edited sign: counted the long way up to 0
+            m_text.length = putNumber(m_text.text, m_number) - m_text.text;
+        } else {
+            ++m_number;
+            char* const digits = m_text.text + 1;
+            qsizetype at = m_text.length - 1;
+            for (; at > 0 && digits[at - 1] == '9'; --at)
+                digits[at - 1] = '0';
+            if (at > 0) {
+                ++digits[at - 1];
+            } else {
+                // 9…9 became 0…0: one digit more.
+                digits[0] = '1';
+                digits[m_text.length - 1] = '0';
+                ++m_text.length;
+            }
+        }
+        return m_text.put(to);
+    }
+
+private:
+    static char* putNumber(char* to, qint64 number)
+    {
+        *to++ = ',';
+        if (number < 0) {
+            *to++ = '-';
+            return DecimalDigits::write(to, 0 - quint64(number));
+        }
+        return DecimalDigits::write(to, quint64(number));
+    }
+
+    qint64 m_number;
+    KeptText m_text; // ",number"
+};
 
 } // namespace
 
@@ -155,7 +236,7 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     const NewRecord* const given = m_records.constData();
     for (qsizetype i = 0; i < m_records.size(); ++i)
         keys[i] = keyOf(given[i].day, given[i].time);
-    m_placed.reserve(m_records.size());
+    m_placed.reserve(size_t(m_records.size()));
     // Records given in date order, as an import gives them, need no sorting
     // and no list of their order: they are taken as given.
     std::vector<qsizetype> order;
@@ -230,7 +311,7 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
         while (placeAt < laterMin.size() && laterMin[placeAt] <= key)
             ++placeAt;
         lastBefore = std::max(lastBefore, qsizetype(placeAt));
-        m_placed.append({index, lastBefore});
+        m_placed.push_back({index, lastBefore});
     }
 }
 
@@ -277,8 +358,10 @@ LogPlacement::Result LogPlacement::apply() const
     }
 
     // Written through a pointer into room for the longest it can be: every
-    // number of the log may grow to its longest, every record be the longest.
-    const qint64 room = bytes.size() + 2 + (m_placed.size() + replaced) * kMostLine + m_entries.size() * kMostNumber;
+    // number of the log may grow to its longest, every record be the longest,
+    // and the last text kept may be copied whole.
+    const qint64 room = bytes.size() + 2 + (qint64(m_placed.size()) + replaced) * kMostLine
+        + m_entries.size() * kMostNumber + kSpill;
     result.bytes = QByteArray(room, Qt::Uninitialized);
     char* const start = result.bytes.data();
     char* out = start;
@@ -290,27 +373,19 @@ LogPlacement::Result LogPlacement::apply() const
         out += offset - copied;
         copied = offset;
     };
-    bool renumbering = false;
-    qint64 number = 0;
-    const auto nextNumber = [&] {
-        // As an Add numbers: the number stops at the largest earlier versions hold.
-        number = std::min<qint64>(number + 1, INT_MAX);
-        return number;
-    };
+    std::optional<Numbering> numbering; // from the first new record on
     RecordFields recordFields;
-    qsizetype placed = 0;
+    const NewRecord* const records = m_records.constData();
+    const Outcome* const outcomes = m_outcomes.constData();
+    size_t placed = 0;
     qsizetype outRow = 0;
-    const Placed* const toPlace = m_placed.constData();
     const auto writePlaced = [&](qsizetype before) {
-        for (; placed < m_placed.size() && toPlace[placed].before == before; ++placed) {
-            if (!renumbering) {
-                renumbering = true;
-                number = before > 0 ? m_entries[before - 1].number : 0;
-            }
-            const qsizetype index = toPlace[placed].record;
-            *out++ = ',';
-            out = putNumber(out, nextNumber());
-            out = recordFields.put(out, m_records.at(index), m_outcomes.at(index).height);
+        for (; placed < m_placed.size() && m_placed[placed].before == before; ++placed) {
+            if (!numbering)
+                numbering.emplace(before > 0 ? m_entries[before - 1].number : 0);
+            const qsizetype index = m_placed[placed].record;
+            out = numbering->putNext(out);
+            out = recordFields.put(out, records[index], outcomes[index].height);
             *out++ = '\r';
             *out++ = '\n';
             rows[index] = outRow++;
@@ -326,19 +401,18 @@ LogPlacement::Result LogPlacement::apply() const
         copyTo(line.start);
         writePlaced(entry);
         if (const qsizetype by = replacement[size_t(entry)]; by >= 0) {
-            *out++ = ',';
-            if (renumbering) {
-                out = putNumber(out, nextNumber());
+            if (numbering) {
+                out = numbering->putNext(out);
             } else {
-                std::memcpy(out, from + line.start + 1, size_t(e.numberLength));
-                out += e.numberLength;
+                std::memcpy(out, from + line.start, size_t(1 + e.numberLength));
+                out += 1 + e.numberLength;
             }
-            out = recordFields.put(out, m_records.at(by), m_outcomes.at(by).height);
+            out = recordFields.put(out, records[by], outcomes[by].height);
             copied = line.start + line.length; // its line end stays
             rows[by] = outRow;
-        } else if (renumbering) {
-            copyTo(line.start + 1);
-            out = putNumber(out, nextNumber());
+        } else if (numbering) {
+            copyTo(line.start);
+            out = numbering->putNext(out);
             copied = line.start + 1 + e.numberLength;
         }
         ++entry;

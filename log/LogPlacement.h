@@ -121,5 +121,5 @@ private:
     QList<Entry> m_entries;
     // The entries by date and time, file order among equals.
     std::vector<qsizetype> m_byKey;
-    QList<Placed> m_placed; // the inserted records, in the order they are written
+    std::vector<Placed> m_placed; // the inserted records, in the order they are written
 };

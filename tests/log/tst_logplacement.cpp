@@ -122,6 +122,41 @@ void TestLogPlacement::put_data()
                       ",2147483647,2011_10_15,07:02,170,64,22.145\r\n")
         << QList{Kind::Inserted} << QList<qsizetype>{1};
 
+    // Each number is the one before plus 1, however many digits that takes,
+    // from a hand-edited sign on through 0.
+    QTest::newRow("numbers counted on into one more digit")
+        << QByteArray(",97,2011_10_13,07:00,170,61,21.107\r\n,98,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050), record("2011-10-16", "07:00", 6050)}
+        << 0.0f
+        << QByteArray(",97,2011_10_13,07:00,170,61,21.107\r\n,98,2011_10_14,07:00,170,60.5,20.934\r\n"
+                      ",99,2011_10_15,07:00,170,60.5,20.934\r\n,100,2011_10_16,07:00,170,60.5,20.934\r\n"
+                      ",101,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2, 3};
+    QTest::newRow("numbers counted on from a sign through 0")
+        << QByteArray(",-2,2011_10_13,07:00,170,61,21.107\r\n,5,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050)} << 0.0f
+        << QByteArray(",-2,2011_10_13,07:00,170,61,21.107\r\n,-1,2011_10_14,07:00,170,60.5,20.934\r\n"
+                      ",0,2011_10_15,07:00,170,60.5,20.934\r\n,1,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2};
+    // Day after day, through the ends of months, of February in a common and
+    // a leap year and of a year, with the time and the height changing between them.
+    QTest::newRow("one a day through the ends of months and years")
+        << QByteArray(",1,2012_03_05,07:00,170,61,21.107\r\n")
+        << QList{record("2011-02-28", "07:00", 6100), record("2011-03-01", "07:00", 6050),
+                 record("2012-01-30", "21:30", 6400), record("2012-01-31", "21:30", 6200, 16000),
+                 record("2012-02-01", "07:00", 6200, 16000), record("2012-02-27", "07:00", 5900),
+                 record("2012-02-28", "07:00", 5900), record("2012-02-29", "07:00", 6500),
+                 record("2012-03-01", "07:00", 6100), record("2012-12-31", "07:00", 6100),
+                 record("2013-01-01", "07:00", 6100)}
+        << 0.0f
+        << QByteArray(",1,2011_02_28,07:00,170,61,21.107\r\n,2,2011_03_01,07:00,170,60.5,20.934\r\n"
+                      ",3,2012_01_30,21:30,170,64,22.145\r\n,4,2012_01_31,21:30,160,62,24.219\r\n"
+                      ",5,2012_02_01,07:00,160,62,24.219\r\n,6,2012_02_27,07:00,170,59,20.415\r\n"
+                      ",7,2012_02_28,07:00,170,59,20.415\r\n,8,2012_02_29,07:00,170,65,22.491\r\n"
+                      ",9,2012_03_01,07:00,170,61,21.107\r\n,10,2012_03_05,07:00,170,61,21.107\r\n"
+                      ",11,2012_12_31,07:00,170,61,21.107\r\n,12,2013_01_01,07:00,170,61,21.107\r\n")
+        << QList<Kind>(11, Kind::Inserted) << QList<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
+
     QTest::newRow("same day kept") << k13 + k15 << QList{record("2011-10-15", "08:00", 6050)} << 0.0f << k13 + k15
                                    << QList{Kind::KeptDiffers} << QList<qsizetype>{-1};
     QTest::newRow("same day, same values")
