@@ -70,7 +70,7 @@ private:
     char* putDate(char* to, qint64 julianDay);
     char* putWeighed(char* to, qint64 weight, qint64 height);
 
-    // ",YYYY_MM_DD" of the last day written.
+    // ",YYYY_MM_" of the last day written, and its day.
     qint64 m_day = std::numeric_limits<qint64>::min();
     unsigned m_dayOfMonth = 0;
     KeptText m_date;
@@ -87,9 +87,7 @@ private:
 char* RecordFields::putDate(char* to, qint64 julianDay)
 {
     if (julianDay == m_day + 1 && m_dayOfMonth < 28) {
-        // The next day of the same month: every month has its 28th.
-        ++m_dayOfMonth;
-        DecimalDigits::writeTwo(m_date.text + 9, m_dayOfMonth);
+        ++m_dayOfMonth; // the next day of the same month: every month has its 28th
     } else if (julianDay != m_day) {
         const std::chrono::year_month_day date = CivilDate::dateOf(julianDay);
         const auto year = unsigned(int(date.year()));
@@ -101,11 +99,14 @@ char* RecordFields::putDate(char* to, qint64 julianDay)
         *at++ = '_';
         at = DecimalDigits::writeTwo(at, unsigned(date.month()));
         *at++ = '_';
-        at = DecimalDigits::writeTwo(at, m_dayOfMonth);
-        m_date.length = at - m_date.text;
+        m_date.length = at - m_date.text + 2;
     }
     m_day = julianDay;
-    return m_date.put(to);
+    // The day goes straight to the line: the month's text is read back whole,
+    // and a read that spans a byte just changed waits for it.
+    to = m_date.put(to);
+    DecimalDigits::writeTwo(to - 2, m_dayOfMonth);
+    return to;
 }
 
 char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
@@ -149,55 +150,44 @@ char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
 
 // The numbers from the first new record on: each one more than the one
 // before, as an Add numbers, stopping at the largest earlier versions hold.
-// Counted on in its digits, as a hand counts: most steps change one digit.
+// The text of a number's hundreds is kept, and only its last two digits are
+// written for each one.
 class Numbering
 {
 public:
     explicit Numbering(qint64 last)
         : m_number(std::min<qint64>(last, INT_MAX))
     {
-        m_text.length = putNumber(m_text.text, m_number) - m_text.text;
     }
 
     // ",number" of the next record.
     char* putNext(char* to)
     {
-        if (m_number == INT_MAX) {
-            // Stays where it stopped.
-        } else if (m_number < 0) {
-            ++m_number; // a hand-edited sign: counted the long way up to 0
-            m_text.length = putNumber(m_text.text, m_number) - m_text.text;
-        } else {
-            ++m_number;
-            char* const digits = m_text.text + 1;
-            qsizetype at = m_text.length - 1;
-            for (; at > 0 && digits[at - 1] == '9'; --at)
-                digits[at - 1] = '0';
-            if (at > 0) {
-                ++digits[at - 1];
-            } else {
-                // 9…9 became 0…0: one digit more.
-                digits[0] = '1';
-                digits[m_text.length - 1] = '0';
-                ++m_text.length;
+        m_number = std::min<qint64>(m_number + 1, INT_MAX);
+        if (m_number < 100) {
+            *to++ = ',';
+            if (m_number < 0) {
+                *to++ = '-';
+                return DecimalDigits::write(to, 0 - quint64(m_number));
             }
+            return DecimalDigits::write(to, quint64(m_number));
         }
-        return m_text.put(to);
+        const auto lastTwo = unsigned(m_number % 100);
+        if (lastTwo == 0 || m_hundreds.length == 0) {
+            char* const end = DecimalDigits::write(m_hundreds.text + 1, quint64(m_number));
+            m_hundreds.text[0] = ',';
+            m_hundreds.length = end - m_hundreds.text;
+        }
+        // As with the day: the kept text is read back whole, the two digits
+        // written after it.
+        to = m_hundreds.put(to);
+        DecimalDigits::writeTwo(to - 2, lastTwo);
+        return to;
     }
 
 private:
-    static char* putNumber(char* to, qint64 number)
-    {
-        *to++ = ',';
-        if (number < 0) {
-            *to++ = '-';
-            return DecimalDigits::write(to, 0 - quint64(number));
-        }
-        return DecimalDigits::write(to, quint64(number));
-    }
-
     qint64 m_number;
-    KeptText m_text; // ",number"
+    KeptText m_hundreds; // ",number" of the last number of the hundreds written; none yet
 };
 
 } // namespace

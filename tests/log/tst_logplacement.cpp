@@ -132,6 +132,12 @@ void TestLogPlacement::put_data()
                       ",99,2011_10_15,07:00,170,60.5,20.934\r\n,100,2011_10_16,07:00,170,60.5,20.934\r\n"
                       ",101,2011_10_20,07:00,170,64,22.145\r\n")
         << QList{Kind::Inserted, Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2, 3};
+    QTest::newRow("numbers counted on into the next hundred")
+        << QByteArray(",01098,2011_10_13,07:00,170,61,21.107\r\n,7,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050)} << 0.0f
+        << QByteArray(",01098,2011_10_13,07:00,170,61,21.107\r\n,1099,2011_10_14,07:00,170,60.5,20.934\r\n"
+                      ",1100,2011_10_15,07:00,170,60.5,20.934\r\n,1101,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2};
     QTest::newRow("numbers counted on from a sign through 0")
         << QByteArray(",-2,2011_10_13,07:00,170,61,21.107\r\n,5,2011_10_20,07:00,170,64,22.145\r\n")
         << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050)} << 0.0f
