@@ -236,12 +236,23 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
         std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
     }
 
-    // Taken earliest first, every search below only moves on.
+    // Taken earliest first, every search below only moves on. What each one
+    // looks at next is kept at hand: most records pass all three by.
     Outcome* const outcomes = m_outcomes.data();
     const auto dayOf = [entry](qsizetype e) { return entry[e].key / kMinutesPerDay; };
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
     size_t dayAt = 0;    // into byKey: the first entry of a day not before the record's
     size_t heightAt = 0; // into withHeight: the first entry later than the record
     size_t placeAt = 0;  // into laterMin: the first entry whose rest is all later than the record
+    const auto dayAtNow = [&] { return dayAt < byKey.size() ? dayOf(byKey[dayAt]) : kNone; };
+    const auto heightKeyNow = [&] { return heightAt < withHeight.size() ? entry[withHeight[heightAt]].key : kNone; };
+    const auto laterNow = [&] { return placeAt < laterMin.size() ? laterMin[placeAt] : kNone; };
+    qint64 nextDay = dayAtNow();
+    qint64 nextHeightKey = heightKeyNow();
+    qint64 nextLater = laterNow();
+    // The nearest earlier record's height, then the nearest later one's: of
+    // the entry before heightAt, else of the one at it.
+    qint64 logHeight = withHeight.empty() ? 0 : entry[withHeight.front()].height;
     qint64 lastDay = std::numeric_limits<qint64>::min();
     qsizetype lastBefore = 0;
     for (qsizetype n = 0; n < m_records.size(); ++n) {
@@ -256,17 +267,20 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             continue;
         }
         lastDay = day;
-        while (dayAt < byKey.size() && dayOf(byKey[dayAt]) < day)
-            ++dayAt;
-        while (heightAt < withHeight.size() && entry[withHeight[heightAt]].key <= key)
-            ++heightAt;
-        // The nearest earlier record's height, then the nearest later one's, then the fallback.
-        const qint64 logHeight = heightAt > 0 ? entry[withHeight[heightAt - 1]].height
-            : heightAt < withHeight.size()    ? entry[withHeight[heightAt]].height
-                                              : 0;
+        if (nextDay < day) {
+            for (++dayAt; dayAt < byKey.size() && dayOf(byKey[dayAt]) < day;)
+                ++dayAt;
+            nextDay = dayAtNow();
+        }
+        if (nextHeightKey <= key) {
+            for (++heightAt; heightAt < withHeight.size() && entry[withHeight[heightAt]].key <= key;)
+                ++heightAt;
+            nextHeightKey = heightKeyNow();
+            logHeight = entry[withHeight[heightAt - 1]].height;
+        }
         const qint64 fromLog = logHeight > 0 ? logHeight : fallbackHeight;
         outcome.logHeight = logHeight;
-        if (dayAt < byKey.size() && dayOf(byKey[dayAt]) == day) {
+        if (nextDay == day) {
             // The day's records: one that says the same, else the last in file order.
             size_t end = dayAt;
             qsizetype last = byKey[dayAt];
@@ -298,8 +312,11 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             continue;
         }
         outcome.kind = Kind::Inserted;
-        while (placeAt < laterMin.size() && laterMin[placeAt] <= key)
-            ++placeAt;
+        if (nextLater <= key) {
+            for (++placeAt; placeAt < laterMin.size() && laterMin[placeAt] <= key;)
+                ++placeAt;
+            nextLater = laterNow();
+        }
         lastBefore = std::max(lastBefore, qsizetype(placeAt));
         m_placed.push_back({index, lastBefore});
     }
