@@ -46,6 +46,8 @@ private slots:
 
     void put_data();
     void put();
+    void putMany_data();
+    void putMany();
     void nothingToWrite();
     void undo();
     void refusedWhenChangedMeanwhile();
@@ -249,6 +251,94 @@ void TestLogPlacement::put()
     }
     QCOMPARE(history->canUndo(), after != before);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
+}
+
+void TestLogPlacement::putMany_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<bool>("between");
+    QTest::addColumn<int>("replacedEvery");
+    QTest::addColumn<int>("later");
+
+    // Enough records for the write to be shared out, split where most of
+    // them are: before the log's first record, among its records (some of
+    // which give way), or behind its last line, which has no line end.
+    QTest::newRow("before the log") << 20000 << false << 0 << 0;
+    QTest::newRow("among the log's records, some replacing them") << 4000 << true << 7 << 4000;
+    QTest::newRow("behind the log") << 0 << false << 0 << 20000;
+}
+
+// A log of 3,000 records, one every other day, with a note above them, one
+// in the middle and one without line end below, and records put in before,
+// among and after them: each line as the rule writes it, every number one
+// more than the one before.
+void TestLogPlacement::putMany()
+{
+    QFETCH(int, earlier);
+    QFETCH(bool, between);
+    QFETCH(int, replacedEvery);
+    QFETCH(int, later);
+    constexpr int kLogRecords = 3000;
+    const QDate first(1990, 1, 1);
+    const auto line = [](qint64 number, QDate day, const char* rest) {
+        return ',' + QByteArray::number(number) + ',' + day.toString(u"yyyy_MM_dd").toLatin1() + rest;
+    };
+    const char* const kept = ",07:00,170,61,21.107\r\n";
+    const char* const put = ",06:50,170,60.5,20.934\r\n";
+    const char* const replacing = ",08:00,170,64,22.145\r\n";
+    QByteArray log = "note\r\n";
+    for (int k = 0; k < kLogRecords; ++k) {
+        log += line(k + 1, first.addDays(2 * k), kept);
+        if (k == kLogRecords / 2)
+            log += "memo in the middle\r\n";
+    }
+    log += "memo";
+
+    QList<NewRecord> records;
+    QList<Kind> kinds;
+    QList<qsizetype> rows;
+    QByteArray expected = "note\r\n";
+    qsizetype row = 1;
+    qint64 number = 0;
+    const auto add = [&](QDate day, const char* text, qint64 weight, bool replaces) {
+        records.append({day, replaces ? QTime(8, 0) : QTime(6, 50), weight, 0, replaces});
+        kinds.append(replaces ? Kind::Replaced : Kind::Inserted);
+        rows.append(row++);
+        expected += line(++number, day, text);
+    };
+    for (int i = earlier; i > 0; --i)
+        add(first.addDays(-i), put, 6050, false);
+    for (int k = 0; k < kLogRecords; ++k) {
+        const QDate day = first.addDays(2 * k);
+        if (replacedEvery > 0 && k % replacedEvery == 3) {
+            add(day, replacing, 6400, true);
+        } else {
+            expected += line(++number, day, kept);
+            ++row;
+        }
+        if (k == kLogRecords / 2) {
+            expected += "memo in the middle\r\n";
+            ++row;
+        }
+        if (between && k + 1 < kLogRecords)
+            add(day.addDays(1), put, 6050, false);
+    }
+    expected += "memo";
+    ++row;
+    if (later > 0)
+        expected += "\r\n";
+    for (int i = 1; i <= later; ++i)
+        add(first.addDays(2 * (kLogRecords - 1) + i), put, 6050, false);
+
+    const auto history = historyOf(log);
+    const LogHistory::PutResult result = history->put(records, 0);
+    QList<Kind> seen;
+    for (const LogPlacement::Outcome& outcome : result.outcomes)
+        seen << outcome.kind;
+    QCOMPARE(seen, kinds);
+    QCOMPARE(result.rows, rows);
+    QCOMPARE(history->bytes(), expected);
+    QCOMPARE(readBytes(logPath()), expected);
 }
 
 void TestLogPlacement::nothingToWrite()
