@@ -11,13 +11,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <exception>
 #include <iterator>
 #include <limits>
-#include <memory>
 #include <numeric>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,37 +31,6 @@ constexpr size_t kWeighedSlots = 4096;
 constexpr int kKeptChars = 32;
 // The most a whole copy of a kept text writes past its end.
 constexpr int kSpill = kKeptChars;
-// From this many rows of the log, or records to write, on, a second thread
-// pays for itself.
-constexpr qsizetype kRowsReadByTwo = 2048;
-constexpr size_t kPlacedWrittenByTwo = 8192;
-// A record's line as the records of a body's log mostly are:
-// ",12345,2024_01_01,07:00,170,60.5,20.934" and CR LF.
-constexpr qint64 kTypicalLine = 41;
-
-// Runs beside on a thread of its own while here runs on this one, and
-// returns once both are done; what either throws is thrown here.
-template<class Here, class Beside>
-void runBeside(Here&& here, Beside&& beside)
-{
-    std::exception_ptr failed;
-    std::thread thread([&] {
-        try {
-            beside();
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
-    try {
-        here();
-    } catch (...) {
-        thread.join();
-        throw;
-    }
-    thread.join();
-    if (failed)
-        std::rethrow_exception(failed);
-}
 
 qint64 keyOf(QDate day, QTime time)
 {
@@ -232,16 +198,12 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     , m_outcomes(m_records.size())
 {
     const qint64 fallbackHeight = PositiveHundredths(fallbackHeightCm);
-    const qsizetype rows = log.rowCount();
-    if (rows < kRowsReadByTwo) {
-        readEntries(0, rows, m_entries);
-    } else {
-        // Reading each record costs more than all the rest for the records
-        // of a long log: its second half is read on a thread beside.
-        const qsizetype half = rows / 2;
-        QList<Entry> later;
-        runBeside([&] { readEntries(0, half, m_entries); }, [&] { readEntries(half, rows, later); });
-        m_entries.append(later);
+    for (qsizetype row = 0; row < log.rowCount(); ++row) {
+        const std::optional<LogHistory::Record> r = log.record(row);
+        if (r) {
+            m_entries.append({row, keyOf(r->day, r->at), r->weightHundredths(), r->heightHundredths(),
+                              LeadingNumber(r->sequence), r->sequence.size()});
+        }
     }
     const qsizetype entries = m_entries.size();
     const Entry* const entry = m_entries.constData();
@@ -360,17 +322,6 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     }
 }
 
-void LogPlacement::readEntries(qsizetype from, qsizetype to, QList<Entry>& into) const
-{
-    for (qsizetype row = from; row < to; ++row) {
-        const std::optional<LogHistory::Record> r = m_log.record(row);
-        if (r) {
-            into.append({row, keyOf(r->day, r->at), r->weightHundredths(), r->heightHundredths(),
-                         LeadingNumber(r->sequence), r->sequence.size()});
-        }
-    }
-}
-
 bool LogPlacement::says(const Entry& entry, const NewRecord& record, qint64 key)
 {
     return entry.key == key && entry.weight == record.weight && (record.height <= 0 || record.height == entry.height);
@@ -416,137 +367,70 @@ LogPlacement::Result LogPlacement::apply() const
     // Written through a pointer into room for the longest it can be: every
     // number of the log may grow to its longest, every record be the longest,
     // and the last text kept may be copied whole.
-    const qsizetype entries = m_entries.size();
-    const auto roomFrom = [&](const Position& at) {
-        return bytes.size() - at.copied + 2 + (qint64(m_placed.size() - at.placed) + replaced) * kMostLine
-            + (entries - at.entry) * kMostNumber + kSpill;
-    };
-    result.bytes = QByteArray(roomFrom(Position{}), Qt::Uninitialized);
+    const qint64 room = bytes.size() + 2 + (qint64(m_placed.size()) + replaced) * kMostLine
+        + m_entries.size() * kMostNumber + kSpill;
+    result.bytes = QByteArray(room, Qt::Uninitialized);
     char* const start = result.bytes.data();
     char* out = start;
-    const size_t split = splitPoint();
-    if (split == m_placed.size()) {
-        out = writePart(out, Position{}, split, replacement, rows);
-    } else {
-        // Many records: the second half is written on a thread beside, into
-        // room of its own, and put behind the first.
-        const qsizetype group = m_placed[split].before;
-        const Position second{group, split, group < entries ? m_log.row(m_entries[group].row).start : bytes.size()};
-        const std::unique_ptr<char[]> later(new char[size_t(roomFrom(second))]);
-        char* laterEnd = later.get();
-        runBeside([&] { out = writePart(out, Position{}, split, replacement, rows); },
-                  [&] { laterEnd = writePart(later.get(), second, m_placed.size(), replacement, rows); });
-        std::memcpy(out, later.get(), size_t(laterEnd - later.get()));
-        out += laterEnd - later.get();
-    }
-    result.bytes.truncate(out - start);
-    return result;
-}
-
-size_t LogPlacement::splitPoint() const
-{
-    if (m_placed.size() < kPlacedWrittenByTwo)
-        return m_placed.size();
-    // Where about half of the new log's bytes lie before: the log's own
-    // bytes before a placed record's place, and a typical line for each
-    // placed record before it.
-    const qint64 logSize = m_log.bytes().size();
-    const auto bytesBefore = [&](size_t placed) {
-        const qsizetype before = m_placed[placed].before;
-        const qint64 logBefore = before < m_entries.size() ? m_log.row(m_entries[before].row).start : logSize;
-        return logBefore + qint64(placed) * kTypicalLine;
-    };
-    const qint64 half = (logSize + qint64(m_placed.size()) * kTypicalLine) / 2;
-    size_t low = 1;
-    size_t high = m_placed.size() - 1;
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (bytesBefore(mid) < half)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
-qint64 LogPlacement::numberBefore(qsizetype entry, size_t placed) const
-{
-    // From the first placed record on, every record is numbered, placed or
-    // of the log: those placed before, and the log's from the first one's place.
-    const qsizetype first = m_placed.front().before;
-    const qint64 last = first > 0 ? m_entries[first - 1].number : 0;
-    return std::min<qint64>(last + qint64(placed) + (entry - first), INT_MAX);
-}
-
-char* LogPlacement::writePart(char* out, Position from, size_t until, const std::vector<qsizetype>& replacement,
-                              qsizetype* rows) const
-{
-    const QByteArray& bytes = m_log.bytes();
-    const char* const log = bytes.constData();
-    const qsizetype entries = m_entries.size();
+    const char* const from = bytes.constData();
     // Bytes of the log are copied in runs, up to where something changes.
-    qint64 copied = from.copied;
+    qint64 copied = 0;
     const auto copyTo = [&](qint64 offset) {
-        std::memcpy(out, log + copied, size_t(offset - copied));
+        std::memcpy(out, from + copied, size_t(offset - copied));
         out += offset - copied;
         copied = offset;
     };
-    size_t placed = from.placed;
-    std::optional<Numbering> numbering; // from the first placed record on
-    if (placed > 0)
-        numbering.emplace(numberBefore(from.entry, placed));
+    std::optional<Numbering> numbering; // from the first new record on
     RecordFields recordFields;
     const NewRecord* const records = m_records.constData();
     const Outcome* const outcomes = m_outcomes.constData();
-    const qsizetype rowCount = m_log.rowCount();
-    const bool lastLineOpen = rowCount > 0 && m_log.row(rowCount - 1).lineEnd == LogHistory::LineEnd::None;
-    // The placed records in front of entry (of the end, for entries); false
-    // once the part ends at until.
-    const auto writePlaced = [&](qsizetype entry) {
-        const qsizetype row = entry < entries ? m_entries[entry].row : rowCount;
-        for (; placed < m_placed.size() && m_placed[placed].before == entry; ++placed) {
-            if (placed == until)
-                return false;
+    size_t placed = 0;
+    qsizetype outRow = 0;
+    const auto writePlaced = [&](qsizetype before) {
+        for (; placed < m_placed.size() && m_placed[placed].before == before; ++placed) {
             if (!numbering)
-                numbering.emplace(numberBefore(entry, placed));
-            // A last line without line end gets one before the first record behind it.
-            if (entry == entries && lastLineOpen && (placed == 0 || m_placed[placed - 1].before < entry)) {
-                *out++ = '\r';
-                *out++ = '\n';
-            }
+                numbering.emplace(before > 0 ? m_entries[before - 1].number : 0);
             const qsizetype index = m_placed[placed].record;
             out = numbering->putNext(out);
             out = recordFields.put(out, records[index], outcomes[index].height);
             *out++ = '\r';
             *out++ = '\n';
-            rows[index] = row + qsizetype(placed);
+            rows[index] = outRow++;
         }
-        return true;
     };
 
-    for (qsizetype entry = from.entry; entry < entries; ++entry) {
+    qsizetype entry = 0;
+    for (qsizetype row = 0; row < m_log.rowCount(); ++row, ++outRow) {
+        if (entry >= m_entries.size() || m_entries[entry].row != row)
+            continue; // no record: its bytes go as they are
         const Entry& e = m_entries[entry];
-        const LogHistory::Row& line = m_log.row(e.row);
+        const LogHistory::Row& line = m_log.row(row);
         copyTo(line.start);
-        if (!writePlaced(entry))
-            return out;
+        writePlaced(entry);
         if (const qsizetype by = replacement[size_t(entry)]; by >= 0) {
             if (numbering) {
                 out = numbering->putNext(out);
             } else {
-                std::memcpy(out, log + line.start, size_t(1 + e.numberLength));
+                std::memcpy(out, from + line.start, size_t(1 + e.numberLength));
                 out += 1 + e.numberLength;
             }
             out = recordFields.put(out, records[by], outcomes[by].height);
             copied = line.start + line.length; // its line end stays
-            rows[by] = e.row + qsizetype(placed);
+            rows[by] = outRow;
         } else if (numbering) {
             copyTo(line.start);
             out = numbering->putNext(out);
             copied = line.start + 1 + e.numberLength;
         }
+        ++entry;
     }
     copyTo(bytes.size());
-    writePlaced(entries);
-    return out;
+    if (placed < m_placed.size() && m_log.rowCount() > 0
+        && m_log.row(m_log.rowCount() - 1).lineEnd == LogHistory::LineEnd::None) {
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    writePlaced(m_entries.size());
+    result.bytes.truncate(out - start);
+    return result;
 }

@@ -113,25 +113,6 @@ private:
         qsizetype before = 0; // the entry it goes in front of; the number of entries for the end
     };
 
-    // Where a part of the new log starts: in front of entry, with the placed
-    // records before placed written and the log's bytes before copied.
-    struct Position {
-        qsizetype entry = 0;
-        size_t placed = 0;
-        qint64 copied = 0;
-    };
-    // The placed record from which on the second of two threads writes the
-    // new log; all of them for one thread alone.
-    size_t splitPoint() const;
-    // The number of the line in front of the placed record placed, which goes in front of entry.
-    qint64 numberBefore(qsizetype entry, size_t placed) const;
-    // Writes the new log at out from from on, up to the placed record until
-    // (to its end for all of them), and the rows of the records it writes
-    // into rows; gives the end.
-    char* writePart(char* out, Position from, size_t until, const std::vector<qsizetype>& replacement,
-                    qsizetype* rows) const;
-    // Appends the records among rows [from, to) of the log to into.
-    void readEntries(qsizetype from, qsizetype to, QList<Entry>& into) const;
     static bool says(const Entry& entry, const NewRecord& record, qint64 key);
 
     const LogHistory& m_log;
