@@ -303,6 +303,8 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             } else {
                 outcome.height = record.height > 0 ? record.height : dayRecord.height > 0 ? dayRecord.height : fromLog;
                 outcome.kind = outcome.height > 0 ? Kind::Replaced : Kind::NoHeight;
+                if (outcome.kind == Kind::Replaced)
+                    m_replacing.push_back(index);
             }
             continue;
         }
@@ -318,7 +320,7 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             nextLater = laterNow();
         }
         lastBefore = std::max(lastBefore, qsizetype(placeAt));
-        m_placed.push_back({index, lastBefore});
+        m_placed.push_back({index, lastBefore, outcome.height});
     }
 }
 
@@ -354,15 +356,12 @@ LogPlacement::Result LogPlacement::apply() const
     qsizetype* const rows = result.rows.data();
     // The replacing record of each entry, -1 for none.
     std::vector<qsizetype> replacement(static_cast<size_t>(m_entries.size()), -1);
-    qsizetype replaced = 0;
-    for (qsizetype i = 0; i < m_outcomes.size(); ++i) {
-        if (m_outcomes[i].kind != Kind::Replaced)
-            continue;
+    for (const qsizetype i : m_replacing) {
         const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), m_outcomes[i].logRow,
                                          [](const Entry& e, qsizetype row) { return e.row < row; });
         replacement[size_t(at - m_entries.cbegin())] = i;
-        ++replaced;
     }
+    const auto replaced = qint64(m_replacing.size());
 
     // Written through a pointer into room for the longest it can be: every
     // number of the log may grow to its longest, every record be the longest,
@@ -390,12 +389,12 @@ LogPlacement::Result LogPlacement::apply() const
         for (; placed < m_placed.size() && m_placed[placed].before == before; ++placed) {
             if (!numbering)
                 numbering.emplace(before > 0 ? m_entries[before - 1].number : 0);
-            const qsizetype index = m_placed[placed].record;
+            const Placed& each = m_placed[placed];
             out = numbering->putNext(out);
-            out = recordFields.put(out, records[index], outcomes[index].height);
+            out = recordFields.put(out, records[each.record], each.height);
             *out++ = '\r';
             *out++ = '\n';
-            rows[index] = outRow++;
+            rows[each.record] = outRow++;
         }
     };
 
