@@ -212,7 +212,10 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     m_byKey.resize(static_cast<size_t>(entries));
     std::vector<qsizetype>& byKey = m_byKey;
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::stable_sort(byKey.begin(), byKey.end(), [entry](qsizetype a, qsizetype b) { return entry[a].key < entry[b].key; });
+    // A log in date order, as nearly every log is, is in that order already.
+    const auto earlier = [entry](qsizetype a, qsizetype b) { return entry[a].key < entry[b].key; };
+    if (!std::is_sorted(byKey.cbegin(), byKey.cend(), earlier))
+        std::stable_sort(byKey.begin(), byKey.end(), earlier);
     std::vector<qsizetype> withHeight;
     std::copy_if(byKey.cbegin(), byKey.cend(), std::back_inserter(withHeight),
                  [entry](qsizetype e) { return entry[e].height > 0; });
