@@ -3,6 +3,7 @@
 #include "Bmi.h"
 #include "CivilDate.h"
 #include "DecimalDigits.h"
+#include "FreshMemory.h"
 #include "Hundredths.h"
 #include "LogHistory.h"
 #include "LogRecord.h"
@@ -31,6 +32,9 @@ constexpr size_t kWeighedSlots = 4096;
 constexpr int kKeptChars = 32;
 // The most a whole copy of a kept text writes past its end.
 constexpr int kSpill = kKeptChars;
+// A record's line as the records of a body's log mostly are:
+// ",12345,2024_01_01,07:00,170,60.5,20.934" and CR LF.
+constexpr qint64 kTypicalLine = 41;
 
 qint64 keyOf(QDate day, QTime time)
 {
@@ -373,6 +377,8 @@ LogPlacement::Result LogPlacement::apply() const
         + m_entries.size() * kMostNumber + kSpill;
     result.bytes = QByteArray(room, Qt::Uninitialized);
     char* const start = result.bytes.data();
+    // What a line of a body's log mostly takes, rather than the most it can.
+    PopulateForWriting(start, std::min(room, bytes.size() + (qint64(m_placed.size()) + replaced) * kTypicalLine));
     char* out = start;
     const char* const from = bytes.constData();
     // Bytes of the log are copied in runs, up to where something changes.
