@@ -191,7 +191,7 @@ public:
 
 private:
     qint64 m_number;
-    KeptText m_hundreds; // ",number" of the last number of the hundreds written; none yet
+    KeptText m_hundreds; // ",number" of a number of the hundred being written; none yet
 };
 
 } // namespace
