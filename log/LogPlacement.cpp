@@ -395,16 +395,27 @@ LogPlacement::Result LogPlacement::apply() const
     size_t placed = 0;
     qsizetype outRow = 0;
     const auto writePlaced = [&](qsizetype before) {
-        for (; placed < m_placed.size() && m_placed[placed].before == before; ++placed) {
-            if (!numbering)
-                numbering.emplace(before > 0 ? m_entries[before - 1].number : 0);
-            const Placed& each = m_placed[placed];
-            out = numbering->putNext(out);
-            out = recordFields.put(out, records[each.record], each.height);
-            *out++ = '\r';
-            *out++ = '\n';
-            rows[each.record] = outRow++;
+        if (placed == m_placed.size() || m_placed[placed].before != before)
+            return;
+        if (!numbering)
+            numbering.emplace(before > 0 ? m_entries[before - 1].number : 0);
+        // Worked on in locals: every byte written could, for all the
+        // compiler knows, be one of the variables outside, read back after it.
+        Numbering& numbers = *numbering;
+        char* to = out;
+        qsizetype row = outRow;
+        const Placed* each = m_placed.data() + placed;
+        const Placed* const end = m_placed.data() + m_placed.size();
+        for (; each != end && each->before == before; ++each) {
+            to = numbers.putNext(to);
+            to = recordFields.put(to, records[each->record], each->height);
+            *to++ = '\r';
+            *to++ = '\n';
+            rows[each->record] = row++;
         }
+        out = to;
+        outRow = row;
+        placed = size_t(each - m_placed.data());
     };
 
     qsizetype entry = 0;
