@@ -4,6 +4,7 @@
 
 #include "LinkLabel.h"
 #include "ProgramIcon.h"
+#include "StartupSteps.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -39,10 +40,14 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QHash<int, 
     , m_measureTexts(std::move(measureTexts))
     , m_units(DialogFont::get())
 {
+    // The dialog unit above is the first measure of the font: it is loaded by now.
+    StartupSteps::mark("font loaded");
     setFont(DialogFont::get());
     setWindowTitle(m_template.caption);
     createControls();
+    StartupSteps::mark("controls made");
     layOutControls();
+    StartupSteps::mark("texts measured");
 }
 
 void TemplateDialog::createControls()

@@ -28,6 +28,7 @@ bool ExitAfterFirstPaint::eventFilter(QObject* watched, QEvent* event)
             std::printf("%lld", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             FirstPaintSteps::print();
             std::printf("\n");
+            FirstPaintSteps::printMaps();
             std::fflush(stdout);
             // Every event loop, a modal window's too.
             QCoreApplication::exit(0);

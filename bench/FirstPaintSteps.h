@@ -11,4 +11,9 @@ public:
     static void reached(const char* step);
     // The steps so far, in that form.
     static void print();
+    // What the process has in memory now, file by file: a line of its own,
+    // "maps" and " name=KiB" for each file mapped (its name without the
+    // folder; anonymous memory as [anon]), read from /proc/self/smaps with
+    // no allocation, so that the peak it is printed beside stays as it was.
+    static void printMaps();
 };

@@ -49,7 +49,8 @@ extern char** environ;
 
 namespace {
 
-// The points of BenchLogs::logOf(count, true), without the file.
+// The points of BenchLogs::logOf(count, true), without the file: each weight
+// as the log holds it, to one decimal, and as it is read from there.
 const QList<WeightPoint>& pointsOf(qint64 count)
 {
     static std::map<qint64, QList<WeightPoint>> made;
@@ -60,7 +61,8 @@ const QList<WeightPoint>& pointsOf(qint64 count)
     points.reserve(count);
     const QDate first(1990, 1, 1);
     for (qint64 i = 0; i < count; ++i)
-        points.append({first.addDays(i), QTime(7, 5), BenchLogs::wanderingKg(i), 170, i});
+        points.append({first.addDays(i), QTime(7, 5),
+                       double(float(QByteArray::number(BenchLogs::wanderingKg(i), 'f', 1).toDouble())), 170, i});
     return made.emplace(count, std::move(points)).first->second;
 }
 

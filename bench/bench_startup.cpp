@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,7 @@ struct Launch {
     double shownSeconds = 0;
     double peakMiB = 0;
     std::vector<Step> steps;
+    std::map<std::string, double> mappedKiB; // by file, at the first paint
 };
 
 struct Samples {
@@ -118,6 +120,7 @@ struct Samples {
     std::vector<std::string> stepOrder; // as the program passes them
     std::map<std::string, std::vector<double>> stepMs;
     std::map<std::string, std::vector<double>> stepPeakMiB;
+    std::map<std::string, std::vector<double>> mappedKiB; // a launch without the file adds nothing
 };
 
 // The steps after the time of the first paint on the program's line:
@@ -140,6 +143,24 @@ std::vector<Step> stepsOf(const std::string& line, long long started, long long 
     if (!steps.empty())
         steps.push_back({"painted and flushed", (shown - before) / 1e6, 0});
     return steps;
+}
+
+// The program's second line, "maps name=KiB ..." (FirstPaintSteps::printMaps).
+std::map<std::string, double> mappedOf(const std::string& out)
+{
+    std::map<std::string, double> mapped;
+    const size_t at = out.find("\nmaps");
+    if (at == std::string::npos)
+        return mapped;
+    const size_t end = out.find('\n', at + 1);
+    const std::string line = out.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+    for (size_t item = line.find(' '); item != std::string::npos; item = line.find(' ', item + 1)) {
+        const size_t equals = line.find('=', item);
+        if (equals == std::string::npos)
+            break;
+        mapped[line.substr(item + 1, equals - item - 1)] += std::strtod(line.c_str() + equals + 1, nullptr);
+    }
+    return mapped;
 }
 
 long long monotonicNs()
@@ -235,7 +256,8 @@ Launch launchOnce(const std::string& program, const std::vector<std::string>& ar
             launch.failure = program + " did not say when its window was shown";
         launch.shownSeconds = (shown - started) / 1e9;
         launch.peakMiB = usage.ru_maxrss / 1024.0; // KiB on Linux
-        launch.steps = stepsOf(out, started, shown);
+        launch.steps = stepsOf(out.substr(0, out.find('\n')), started, shown);
+        launch.mappedKiB = mappedOf(out);
         if (!launch.steps.empty())
             launch.steps.back().peakMiB = launch.peakMiB;
     }
@@ -398,6 +420,8 @@ void BM_Startup(benchmark::State& state, Start start)
             samples.stepMs[step.name].push_back(step.ms);
             samples.stepPeakMiB[step.name].push_back(step.peakMiB);
         }
+        for (const auto& [name, kib] : launch.mappedKiB)
+            samples.mappedKiB[name].push_back(kib);
     }
     state.counters["peak_MiB"] = benchmark::Counter(peakSum, benchmark::Counter::kAvgIterations);
 }
@@ -471,6 +495,68 @@ void printSteps()
     }
 }
 
+// Where the memory of the main dialog's start-ups goes beside the empty
+// dialog's, file by file at the first paint (resident KiB, medians, a launch
+// without the file counting as none), largest difference first.
+void printMapped()
+{
+    const std::map<Start, Samples>& all = setting().samples;
+    const Start columns[] = {Start::EmptyDialog, Start::MainDialog, Start::ProgramNoServer, Start::Program};
+    const auto median = [&all](Start start, const std::string& name) {
+        const auto found = all.find(start);
+        if (found == all.end() || found->second.mappedKiB.empty())
+            return -1.0;
+        const auto file = found->second.mappedKiB.find(name);
+        std::vector<double> kib = file == found->second.mappedKiB.end() ? std::vector<double>() : file->second;
+        kib.resize(found->second.shownMs.size(), 0);
+        return kib.empty() ? 0.0 : BenchLogs::median(kib);
+    };
+    std::set<std::string> names;
+    for (const Start start : columns) {
+        if (const auto found = all.find(start); found != all.end()) {
+            for (const auto& [name, kib] : found->second.mappedKiB)
+                names.insert(name);
+        }
+    }
+    if (names.empty() || median(Start::EmptyDialog, *names.begin()) < 0)
+        return;
+    std::vector<std::pair<double, std::string>> rows;
+    double totals[4] = {};
+    for (const std::string& name : names) {
+        double largest = 0;
+        for (int c = 0; c < 4; ++c) {
+            const double kib = median(columns[c], name);
+            if (kib >= 0)
+                totals[c] += kib;
+            largest = std::max(largest, std::abs(kib - median(Start::EmptyDialog, name)));
+        }
+        // Below that the rows are the noise of a page here and there.
+        if (largest >= 32)
+            rows.push_back({std::max(median(Start::ProgramNoServer, name), median(Start::MainDialog, name))
+                                - median(Start::EmptyDialog, name),
+                            name});
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::fprintf(stderr, "\n%-32s %12s %12s %12s %12s\n", "resident at first paint (KiB)", "empty dialog",
+                 "main dialog", "no server", "program");
+    const auto cell = [](double kib) {
+        if (kib < 0)
+            std::fprintf(stderr, " %12s", "-");
+        else
+            std::fprintf(stderr, " %12.0f", kib);
+    };
+    for (const auto& [difference, name] : rows) {
+        std::fprintf(stderr, "  %-30s", name.substr(0, 30).c_str());
+        for (const Start start : columns)
+            cell(median(start, name));
+        std::fprintf(stderr, "\n");
+    }
+    std::fprintf(stderr, "  %-30s", "sum of the medians, every file");
+    for (const double total : totals)
+        cell(total);
+    std::fprintf(stderr, "\n");
+}
+
 void printSummary()
 {
     const std::map<Start, Samples>& all = setting().samples;
@@ -536,6 +622,7 @@ void printSummary()
         }
     }
     printSteps();
+    printMapped();
 }
 
 } // namespace

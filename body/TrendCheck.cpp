@@ -5,7 +5,7 @@
 
 std::optional<double> TrendCheck::trendAround(const WeightTrend& trend, QDate day)
 {
-    const QList<WeightTrend::Day>& days = trend.days();
+    const WeightTrend::Days days = trend.days();
     const auto at = std::lower_bound(days.cbegin(), days.cend(), day,
                                      [](const WeightTrend::Day& d, QDate date) { return d.date < date; });
     if (at != days.cbegin())

@@ -29,36 +29,36 @@ bool dayBefore(const WeightTrend::Day& day, QDate date)
 // otherwise from the last record before it, over the span that really passed.
 std::optional<TrendSummary::Change> changeOver(const WeightTrend& trend, int days)
 {
-    const QList<WeightTrend::Day>& all = trend.days();
+    const WeightTrend::Days all = trend.days();
     const auto earlier = all.cend() - 1; // every day before the latest one
-    const WeightTrend::Day& last = all.constLast();
+    const WeightTrend::Day last = all.constLast();
     const QDate target = last.date.addDays(-days);
     const qint64 slack = std::max(1, days / 7);
 
-    const WeightTrend::Day* base = nullptr;
+    std::optional<WeightTrend::Day> base;
     for (auto it = std::lower_bound(all.cbegin(), earlier, target.addDays(-slack), dayBefore);
          it != earlier && it->date <= target.addDays(slack); ++it) {
         // On a tie the earlier record: the span is then at least the one named.
         if (!base || std::abs(it->date.daysTo(target)) < std::abs(base->date.daysTo(target)))
-            base = &*it;
+            base = *it;
     }
-    const bool near = base;
+    const bool near = base.has_value();
     if (!near) {
         const auto after = std::upper_bound(all.cbegin(), earlier, target,
                                             [](QDate d, const WeightTrend::Day& day) { return d < day.date; });
         if (after == all.cbegin())
             return std::nullopt;
-        base = &*std::prev(after);
+        base = *std::prev(after);
     }
     const int realDays = int(base->date.daysTo(last.date));
     return TrendSummary::Change{near ? days : realDays, realDays, last.trendKg - base->trendKg, base->date};
 }
 
 // The days of trend within view, as a range of its days.
-std::pair<QList<WeightTrend::Day>::const_iterator, QList<WeightTrend::Day>::const_iterator>
+std::pair<WeightTrend::Days::const_iterator, WeightTrend::Days::const_iterator>
 daysIn(const WeightTrend& trend, const TrendSummary::View& view)
 {
-    const QList<WeightTrend::Day>& all = trend.days();
+    const WeightTrend::Days all = trend.days();
     const auto begin = view.first.isValid() ? std::lower_bound(all.cbegin(), all.cend(), view.first, dayBefore)
                                             : all.cbegin();
     const auto end = view.last.isValid()
@@ -73,18 +73,17 @@ std::optional<TrendSummary::InView> inViewOf(const WeightTrend& trend, const Tre
     const auto [begin, end] = daysIn(trend, view);
     if (begin == end)
         return std::nullopt;
-    const QList<WeightPoint>& points = trend.points();
-    const qsizetype firstPoint = begin->firstPoint;
-    const qsizetype endPoint = end == trend.days().cend() ? points.size() : end->firstPoint;
+    const qsizetype firstPoint = trend.firstPointOf(begin.index());
+    const qsizetype endPoint = trend.firstPointOf(end.index());
     if (endPoint - firstPoint < 2)
         return std::nullopt; // one record: its weight is all three
     double sum = 0;
-    for (auto it = begin; it != end; ++it)
-        sum += it->meanKg;
-    TrendSummary::InView figures{sum / double(end - begin), points[firstPoint].weightKg, points[firstPoint].weightKg};
+    for (qsizetype d = begin.index(); d < end.index(); ++d)
+        sum += trend.meanOfDay(d);
+    TrendSummary::InView figures{sum / double(end - begin), trend.weightAt(firstPoint), trend.weightAt(firstPoint)};
     for (qsizetype i = firstPoint + 1; i < endPoint; ++i) {
-        figures.lowestKg = std::min(figures.lowestKg, points[i].weightKg);
-        figures.highestKg = std::max(figures.highestKg, points[i].weightKg);
+        figures.lowestKg = std::min(figures.lowestKg, trend.weightAt(i));
+        figures.highestKg = std::max(figures.highestKg, trend.weightAt(i));
     }
     return figures;
 }

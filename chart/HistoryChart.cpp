@@ -136,17 +136,29 @@ HistoryChart::HistoryChart(QWidget* parent)
     updateRangeButtons();
 }
 
-void HistoryChart::setPoints(QList<WeightPoint> points)
+void HistoryChart::setPoints(const QList<WeightPoint>& points)
 {
-    m_chart->setTrend(WeightTrend(std::move(points)));
-    updateSummary();
+    setTrend(WeightTrend(points));
 }
 
-void HistoryChart::updatePoints(QList<WeightPoint> points)
+void HistoryChart::updatePoints(const QList<WeightPoint>& points)
+{
+    updateTrend(WeightTrend(points));
+}
+
+void HistoryChart::setTrend(WeightTrend trend)
+{
+    m_chart->setTrend(std::move(trend));
+    updateSummary();
+    emit trendChanged();
+}
+
+void HistoryChart::updateTrend(WeightTrend trend)
 {
     m_notYetWhole = nullptr;
-    m_chart->updateTrend(WeightTrend(std::move(points)));
+    m_chart->updateTrend(std::move(trend));
     updateSummary();
+    emit trendChanged();
 }
 
 void HistoryChart::showHistory(const LogHistory& history, bool inDateOrder)
@@ -160,8 +172,8 @@ void HistoryChart::showHistory(const LogHistory& history, bool inDateOrder)
             days = r.days;
     }
     const qsizetype recent = days > 0 ? RecentRowsStart(history, days + 365, inDateOrder) : 0;
-    setPoints(HistoryPoints(history, recent));
     m_notYetWhole = recent > 0 ? &history : nullptr;
+    setTrend(HistoryTrend(history, recent));
 }
 
 bool HistoryChart::eventFilter(QObject* watched, QEvent* event)
@@ -170,7 +182,7 @@ bool HistoryChart::eventFilter(QObject* watched, QEvent* event)
         // Queued: this paint goes to the screen first.
         QTimer::singleShot(0, this, [this] {
             if (const LogHistory* history = m_notYetWhole)
-                updatePoints(HistoryPoints(*history));
+                updateTrend(HistoryTrend(*history));
         });
     }
     return QWidget::eventFilter(watched, event);

@@ -29,9 +29,11 @@ public:
     explicit HistoryChart(QWidget* parent = nullptr);
 
     // The records to draw; unusable ones are left out. Opens on the range last chosen.
-    void setPoints(QList<WeightPoint> points);
+    void setPoints(const QList<WeightPoint>& points);
+    void setTrend(WeightTrend trend);
     // The records after a change: the range shown and the mark stay.
-    void updatePoints(QList<WeightPoint> points);
+    void updatePoints(const QList<WeightPoint>& points);
+    void updateTrend(WeightTrend trend);
     // The records of history, which must outlive this; nothing may be saved
     // or printed onto its log. The first paint needs only the range it shows
     // and the year before it, over which the trend settles; the whole log is
@@ -42,6 +44,8 @@ public:
     QList<QWidget*> focusOrder() const;
 
     WeightChart* chart() const { return m_chart; }
+    // The chart's trend holds every record of the log shown, not only its end.
+    bool holdsWholeLog() const { return !m_notYetWhole; }
     QString summaryText() const;
     SummaryLabel* summaryLabel() const { return m_summary; }
     QPushButton* rangeButton(WeightChart::Range range) const;
@@ -59,6 +63,8 @@ public:
 
 signals:
     void pointClicked(qsizetype row);
+    // The chart's trend was replaced.
+    void trendChanged();
 
 public slots:
     void markRow(qsizetype row);

@@ -155,8 +155,7 @@ double WeightChart::keyOf(QDate date, QTime time)
 
 double WeightChart::keyOfPoint(qsizetype index) const
 {
-    const WeightPoint& p = m_trend.points()[index];
-    return keyOf(p.date, p.time);
+    return keyOf(m_trend.dateAt(index), m_trend.timeAt(index));
 }
 
 void WeightChart::fillShown()
@@ -168,47 +167,46 @@ void WeightChart::fillShown()
         && m_filled.size() <= 4 * axis.size())
         return;
     m_filled = QCPRange(axis.lower - axis.size(), axis.upper + axis.size());
-    const QList<WeightPoint>& points = m_trend.points();
-    const QList<WeightTrend::Day>& days = m_trend.days();
+    const qsizetype count = m_trend.pointCount();
     // The points are in date and time order, so their keys are too.
     const auto firstBeyond = [&](double key, bool atKey) {
-        return qsizetype(std::partition_point(points.cbegin(), points.cend(),
-                                              [&](const WeightPoint& p) {
-                                                  const double k = keyOf(p.date, p.time);
-                                                  return atKey ? k < key : k <= key;
-                                              })
-                         - points.cbegin());
+        qsizetype low = 0;
+        qsizetype high = count;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            const double k = keyOfPoint(middle);
+            if (atKey ? k < key : k <= key)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
     };
     // One more each side: the trend's line runs on to the edge of the plot.
     const qsizetype from = std::max<qsizetype>(0, firstBeyond(m_filled.lower, true) - 1);
-    const qsizetype to = std::min(points.size(), firstBeyond(m_filled.upper, false) + 1);
+    const qsizetype to = std::min(count, firstBeyond(m_filled.upper, false) + 1);
     m_filledFrom = from;
     QVector<QCPGraphData> dots;
     dots.reserve(to - from);
     for (qsizetype i = from; i < to; ++i)
-        dots.append({keyOfPoint(i), points[i].weightKg});
+        dots.append({keyOfPoint(i), m_trend.weightAt(i)});
     m_dots->data()->set(dots, true);
 
     // The days of those records, and the one either side of them.
-    const auto dayOf = [&](qsizetype point) {
-        return qsizetype(std::partition_point(days.cbegin(), days.cend(),
-                                              [&](const WeightTrend::Day& day) { return day.firstPoint <= point; })
-                         - days.cbegin())
-            - 1;
-    };
     QVector<QCPGraphData> line;
     if (from < to) {
-        const qsizetype firstDay = std::max<qsizetype>(0, dayOf(from) - 1);
-        const qsizetype lastDay = std::min(days.size() - 1, dayOf(to - 1) + 1);
+        const qsizetype firstDay = std::max<qsizetype>(0, m_trend.dayOfPoint(from) - 1);
+        const qsizetype lastDay = std::min(m_trend.dayCount() - 1, m_trend.dayOfPoint(to - 1) + 1);
         line.reserve(lastDay - firstDay + 1);
+        const QList<double> trends = m_trend.trendsOfDays(firstDay, lastDay + 1);
         for (qsizetype d = firstDay; d <= lastDay; ++d) {
             // Drawn at the day's last record, where the day's weight has been taken in.
-            const qsizetype next = d + 1 < days.size() ? days[d + 1].firstPoint : points.size();
+            const qsizetype next = m_trend.firstPointOf(d + 1);
             // No line across a gap: nothing was measured there, and the trend
             // after it restarts from the first new record.
-            if (days[d].afterGap && !line.isEmpty())
-                line.append({(line.constLast().key + keyOfPoint(days[d].firstPoint)) / 2, qQNaN()});
-            line.append({keyOfPoint(next - 1), days[d].trendKg});
+            if (m_trend.afterGap(d) && !line.isEmpty())
+                line.append({(line.constLast().key + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()});
+            line.append({keyOfPoint(next - 1), trends[d - firstDay]});
         }
     }
     m_trendLine->data()->set(line, true);
@@ -568,12 +566,12 @@ qsizetype WeightChart::pointAt(const QPointF& pos) const
 
 QPointF WeightChart::pixelOf(qsizetype index) const
 {
-    return {xAxis->coordToPixel(keyOfPoint(index)), yAxis->coordToPixel(m_trend.points()[index].weightKg)};
+    return {xAxis->coordToPixel(keyOfPoint(index)), yAxis->coordToPixel(m_trend.weightAt(index))};
 }
 
 QString WeightChart::describePoint(qsizetype index) const
 {
-    const WeightPoint& p = m_trend.points()[index];
+    const WeightPoint p = m_trend.point(index);
     QStringList lines;
     lines << p.date.toString(u"yyyy/MM/dd") + (p.time.isValid() ? p.time.toString(u" HH:mm") : QString());
     lines << QStringLiteral("体重 ") + TrendSummary::kg(p.weightKg);
@@ -640,25 +638,22 @@ void WeightChart::onMouseRelease(QMouseEvent* event)
     if (index < 0)
         return;
     markIndex(index);
-    emit pointClicked(m_trend.points()[index].row);
+    emit pointClicked(m_trend.rowAt(index));
 }
 
 void WeightChart::markRow(qsizetype row)
 {
     if (row == m_markedRow)
         return;
-    const QList<WeightPoint>& points = m_trend.points();
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (points[i].row == row) {
-            markIndex(i);
-            // Into view, keeping the span the user chose: centred, or as near
-            // the middle as the records let it be.
-            const double key = keyOfPoint(i);
-            if (!m_window.contains(key))
-                setWindow(QCPRange(key - m_window.size() / 2, key + m_window.size() / 2));
-            replot(rpQueuedReplot);
-            return;
-        }
+    if (const qsizetype i = m_trend.indexOfRow(row); i >= 0) {
+        markIndex(i);
+        // Into view, keeping the span the user chose: centred, or as near
+        // the middle as the records let it be.
+        const double key = keyOfPoint(i);
+        if (!m_window.contains(key))
+            setWindow(QCPRange(key - m_window.size() / 2, key + m_window.size() / 2));
+        replot(rpQueuedReplot);
+        return;
     }
     m_mark->data()->clear();
     m_markedRow = -1;
@@ -667,8 +662,8 @@ void WeightChart::markRow(qsizetype row)
 
 void WeightChart::markIndex(qsizetype index)
 {
-    m_mark->data()->set({QCPGraphData(keyOfPoint(index), m_trend.points()[index].weightKg)}, true);
-    m_markedRow = m_trend.points()[index].row;
+    m_mark->data()->set({QCPGraphData(keyOfPoint(index), m_trend.weightAt(index))}, true);
+    m_markedRow = m_trend.rowAt(index);
     replot(rpQueuedReplot);
 }
 

@@ -175,7 +175,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     case TrendColumn:
         if (role == Qt::ToolTipRole)
             return QVariant();
-        if (const std::optional<double> trend = trendOfRow(index.row(), r->day))
+        if (const std::optional<double> trend = trendOfRow(index.row(), *r))
             return tenthsText(qint64(std::round(*trend * 10)));
         return QString();
     case ChangeColumn:
@@ -217,16 +217,39 @@ void HistoryModel::readTrend(bool whole) const
         }
         rows = view + 1;
     }
-    const WeightTrend trend(std::move(points));
+    const WeightTrend trend(points);
+    points = QList<WeightPoint>();
     m_trendByRow.fill(std::nanf(""), rows);
-    for (qsizetype i = 0; i < trend.points().size(); ++i)
-        m_trendByRow[trend.points()[i].row] = float(trend.trendAtPoint(i));
+    const QList<double> trends = trend.trendsOfDays(0, trend.dayCount());
+    for (qsizetype i = 0; i < trend.pointCount(); ++i)
+        m_trendByRow[trend.rowAt(i)] = float(trends[trend.dayOfPoint(i)]);
     m_trendWhole = !cut;
     m_trendExactFrom = cut ? earliest.addDays(365) : QDate();
 }
 
-std::optional<double> HistoryModel::trendOfRow(int viewRow, QDate day) const
+void HistoryModel::shareTrend(const WeightTrend* trend, QDate exactFrom)
 {
+    m_sharedTrend = trend;
+    m_sharedExactFrom = exactFrom;
+    if (trend && !exactFrom.isValid()) {
+        // Read by then for rows the shared one does not reach: not needed again.
+        m_trendByRow = QList<float>();
+        m_trendWhole = false;
+        m_trendExactFrom = QDate();
+    }
+}
+
+std::optional<double> HistoryModel::trendOfRow(int viewRow, const LogHistory::Record& record) const
+{
+    const QDate day = record.day;
+    if (m_sharedTrend && (!m_sharedExactFrom.isValid() || day >= m_sharedExactFrom)) {
+        // A weight beyond any number is no point of the trend; the day's own
+        // average otherwise, in the single precision this column has kept.
+        if (!std::isfinite(record.weightKg))
+            return std::nullopt;
+        const std::optional<double> trend = m_sharedTrend->trendOn(day);
+        return trend ? std::optional<double>(double(float(*trend))) : std::nullopt;
+    }
     if (m_trendByRow.isEmpty() && !m_trendWhole)
         readTrend(false);
     const bool beyond = viewRow >= m_trendByRow.size() || (m_trendExactFrom.isValid() && day < m_trendExactFrom);
@@ -387,6 +410,7 @@ void HistoryModel::aboutToChange(const LogHistory::Change& change)
     m_trendByRow.clear();
     m_trendWhole = false;
     m_trendExactFrom = QDate();
+    m_sharedTrend = nullptr; // of the log as it was
     switch (change.kind) {
     case LogHistory::Change::Kind::Corrected:
         break;

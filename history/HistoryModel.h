@@ -2,6 +2,7 @@
 
 #include "HistoryOrder.h"
 #include "LogHistory.h"
+#include "WeightTrend.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -49,6 +50,13 @@ public:
     int viewRow(qsizetype logRow) const { return int(m_order.viewRow(logRow)); }
     // The log's lines stand in date and time order (see HistoryOrder).
     bool inDateOrder() const { return m_order.inFileOrder(); }
+    // Takes the moving averages from trend, a trend of the log's records such
+    // as the chart beside the table holds, rather than reading them again:
+    // trend must stay as it is until it is shared again or withdrawn (null).
+    // exactFrom is the first day it gives exactly, for a trend of the log's
+    // end only; invalid when it is of the whole log. A change of the log
+    // withdraws it until it is shared again.
+    void shareTrend(const WeightTrend* trend, QDate exactFrom = QDate());
     // The record shown in viewRow, none for a line that is not one.
     std::optional<LogHistory::Record> record(int viewRow) const;
 
@@ -104,7 +112,7 @@ private:
     void changed(const LogHistory::Change& change) override;
     // The moving average at the end of day, the day of the record in
     // viewRow; none for a line that is no record.
-    std::optional<double> trendOfRow(int viewRow, QDate day) const;
+    std::optional<double> trendOfRow(int viewRow, const LogHistory::Record& record) const;
     // Reads the moving averages of the rows near the top, or of all of them.
     void readTrend(bool whole) const;
     // The change from the record before the one in viewRow, in tenths of a
@@ -132,6 +140,8 @@ private:
     mutable QList<float> m_trendByRow;
     mutable bool m_trendWhole = false;
     mutable QDate m_trendExactFrom; // invalid: exact for every row read
+    const WeightTrend* m_sharedTrend = nullptr;
+    QDate m_sharedExactFrom;
     QStringList m_undoNames;
     QStringList m_redoNames;
 };

@@ -74,6 +74,13 @@ HistoryWindow::HistoryWindow(const QString& logPath, QWidget* owner, int lockTim
     m_splitter->addWidget(m_table);
     // Parented at once: a settings problem its first read meets is told in this window, once.
     m_chart = new HistoryChart(this);
+    // The table's moving averages are the chart's: the log's records are held once.
+    connect(m_chart, &HistoryChart::trendChanged, m_model, [this] {
+        const WeightTrend& trend = m_chart->chart()->trend();
+        // The end of the log taken in first: exact a year after its first day (0.9^365).
+        const bool whole = m_chart->holdsWholeLog() || trend.isEmpty();
+        m_model->shareTrend(&trend, whole ? QDate() : trend.days().constFirst().date.addDays(365));
+    });
     m_chart->showHistory(m_history, m_model->inDateOrder());
     m_splitter->insertWidget(0, m_chart);
     m_splitter->setStretchFactor(0, 3);
@@ -126,6 +133,7 @@ HistoryWindow::~HistoryWindow()
     // down is no longer one to look at.
     m_table->viewport()->removeEventFilter(this);
     m_table->removeEventFilter(this);
+    m_model->shareTrend(nullptr); // the chart's, which goes first
     delete m_splitter;
     delete m_model;
 }
@@ -365,7 +373,7 @@ QString HistoryWindow::importedText(qsizetype count, qsizetype replaced)
 
 void HistoryWindow::updateChart()
 {
-    m_chart->updatePoints(HistoryPoints(m_history));
+    m_chart->updateTrend(HistoryTrend(m_history));
     const QModelIndex current = m_table->currentIndex();
     if (current.isValid())
         m_chart->markRow(m_model->logRow(current.row()));

@@ -9,27 +9,17 @@
 HistoryOrder::HistoryOrder(const LogHistory& history)
     : m_size(history.rowCount())
 {
-    // Each row's key: a line that names no date and time goes with the line
-    // before it. A log in order is only looked through.
-    const auto eachKey = [&](auto&& take) {
-        qint64 key = std::numeric_limits<qint64>::min();
-        for (qsizetype row = 0; row < m_size; ++row) {
-            if (const std::optional<qint64> moment = LogHistory::momentOf(history.lineBytes(row)))
-                key = *moment;
-            if (!take(row, key))
-                return false;
-        }
-        return true;
-    };
-    qint64 previous = std::numeric_limits<qint64>::min();
-    if (eachKey([&](qsizetype, qint64 key) { return std::exchange(previous, key) <= key; }))
+    // A log in order costs nothing more: the history tells it as it finds its lines.
+    if (history.inDateOrder())
         return;
-
+    // Each row's key: a line that names no date and time goes with the line before it.
     QList<std::pair<qint64, qint32>> byKey(m_size);
-    eachKey([&](qsizetype row, qint64 key) {
+    qint64 key = std::numeric_limits<qint64>::min();
+    for (qsizetype row = 0; row < m_size; ++row) {
+        if (const std::optional<qint64> moment = LogHistory::momentOf(history.lineBytes(row)))
+            key = *moment;
         byKey[row] = {key, qint32(row)};
-        return true;
-    });
+    }
     // Oldest first, the file's order among equals: the table shows it reversed.
     std::sort(byKey.begin(), byKey.end());
     m_logRows.resize(m_size);

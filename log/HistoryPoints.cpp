@@ -102,6 +102,18 @@ QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from)
     return points;
 }
 
+WeightTrend HistoryTrend(const LogHistory& history, qsizetype from)
+{
+    // Point by point into the trend's own small form: a list of the points
+    // as values first would take more than the log itself for a moment.
+    WeightTrend::Builder builder(history.rowCount() - from);
+    for (qsizetype row = from; row < history.rowCount(); ++row) {
+        if (const std::optional<WeightPoint> point = pointOf(history, row))
+            builder.add(*point);
+    }
+    return builder.take();
+}
+
 qsizetype RecentRowsStart(const LogHistory& history, int days, bool inDateOrder)
 {
     QDate latest;

@@ -2,6 +2,7 @@
 
 #include "LogHistory.h"
 #include "WeightPoint.h"
+#include "WeightTrend.h"
 
 #include <QList>
 
@@ -9,6 +10,8 @@
 // order, each knowing its row; lines that are no record are left out. The
 // height is read as StoredHeightCm() reads it.
 QList<WeightPoint> HistoryPoints(const LogHistory& history, qsizetype from = 0);
+// The trend of those same points, made without the list of them.
+WeightTrend HistoryTrend(const LogHistory& history, qsizetype from = 0);
 
 // The first row of the log's tail that holds every record of the last days
 // days before its latest one. A log is normally in date order, so that is

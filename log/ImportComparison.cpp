@@ -51,7 +51,7 @@ ImportComparison::ImportComparison(ImportPlan&& plan, const LogHistory& log, flo
     // as for a correction), one lookup a day.
     const WeightTrend trend = log.rowCount() > 0 ? WeightTrend(HistoryPoints(log)) : WeightTrend();
     const auto nearTrend = [&trend](QDate day) -> std::optional<double> {
-        const QList<WeightTrend::Day>& days = trend.days();
+        const WeightTrend::Days days = trend.days();
         const auto at = std::lower_bound(days.cbegin(), days.cend(), day,
                                          [](const WeightTrend::Day& d, QDate date) { return d.date < date; });
         const bool nearAfter = at != days.cend() && at->date.toJulianDay() - day.toJulianDay() <= kNearTrendDays;

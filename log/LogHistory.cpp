@@ -4,6 +4,7 @@
 #include "Bmi.h"
 #include "FileCause.h"
 #include "FolderFlushError.h"
+#include "InParts.h"
 #include "Hundredths.h"
 #include "LogChangedError.h"
 #include "LogLock.h"
@@ -24,7 +25,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -44,18 +47,46 @@ bool isDigits(QByteArrayView text)
 // as large pages: on a virtual machine that hands free memory back to its
 // host, a large page is often one the host has to find again, which made
 // the same opening take 3 ms one time and 70 ms the next.
-void populate(QByteArray& bytes)
+void populate(char* data, qint64 length)
 {
 #ifdef MADV_POPULATE_WRITE
     const qint64 page = ::sysconf(_SC_PAGESIZE);
-    const auto begin = (quintptr(bytes.data()) + quintptr(page) - 1) & ~quintptr(page - 1);
-    const auto end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~quintptr(page - 1);
+    const auto begin = (quintptr(data) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const auto end = (quintptr(data) + quintptr(length)) & ~quintptr(page - 1);
     if (page > 0 && end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a refusal costs nothing
 #else
-    Q_UNUSED(bytes);
+    Q_UNUSED(data);
+    Q_UNUSED(length);
 #endif
 }
+
+// The dates and times a run of lines names, taken line by line or run after
+// run in file order: whether each is no earlier than the one before it.
+struct MomentRun {
+    std::optional<qint64> first;
+    std::optional<qint64> last;
+    bool inOrder = true;
+
+    void take(QByteArrayView line)
+    {
+        const std::optional<qint64> moment = LogHistory::momentOf(line);
+        if (!moment)
+            return;
+        inOrder = inOrder && !(last && *moment < *last);
+        if (!first)
+            first = moment;
+        last = moment;
+    }
+    void then(const MomentRun& next)
+    {
+        inOrder = inOrder && next.inOrder && !(last && next.first && *next.first < *last);
+        if (!first)
+            first = next.first;
+        if (next.last)
+            last = next.last;
+    }
+};
 
 qint64 lineEndLength(LogHistory::LineEnd lineEnd)
 {
@@ -92,12 +123,86 @@ void LogHistory::readBytes()
     // with no room to spare.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
-    populate(bytes);
+    const int parts = size > qint64(std::numeric_limits<quint32>::max()) ? 1 : PartsFor(size);
+    if (parts > 1 && readInParts(file, bytes, parts))
+        return;
+    populate(bytes.data(), size);
     // Cut short meanwhile by someone writing into it in place: what it held
     // when read is what a change will be checked against.
     bytes.truncate(file.readInto(0, bytes.data(), size));
     m_bytes = std::move(bytes);
     index();
+}
+
+bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
+{
+    // Each part read and looked through for its line ends, and the date and
+    // time of each line it holds whole, while its bytes are still in the
+    // cache, a block at a time. A line starts after each line feed but one
+    // that ends the log, so no part needs another's bytes but for the line
+    // it ends with, which is read once every part is.
+    constexpr qint64 kBlock = 1 << 20;
+    const qint64 size = bytes.size();
+    char* const data = bytes.data();
+    std::vector<std::vector<quint32>> starts(static_cast<size_t>(parts));
+    std::vector<MomentRun> moments(static_cast<size_t>(parts));
+    std::vector<const char*> unended(static_cast<size_t>(parts), nullptr);
+    std::vector<char> whole(static_cast<size_t>(parts), false); // not vector<bool>: each part writes its own
+    InParts(parts, [&](int part) {
+        const qint64 from = size * part / parts;
+        const qint64 to = size * (part + 1) / parts;
+        // Kept here until the part is done: beside the other parts' in one
+        // list, every line found would write to a cache line they share.
+        std::vector<quint32> found;
+        found.reserve((to - from) / kShortestRecord + 1);
+        MomentRun run;
+        const char* line = part == 0 ? data : nullptr; // the line begun in this part, not yet ended
+        populate(data + from, to - from);
+        for (qint64 at = from; at < to; at += kBlock) {
+            const qint64 length = std::min(kBlock, to - at);
+            if (file.readInto(at, data + at, length) < length)
+                return; // cut short meanwhile: read again as one
+            const char* const end = data + at + length;
+            for (const char* p = data + at; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
+                if (line)
+                    run.take(QByteArrayView(line, p - line)); // a CR before the line feed tells the same
+                line = ++p - data < size ? p : nullptr;
+                if (line)
+                    found.push_back(quint32(p - data));
+            }
+        }
+        starts[size_t(part)] = std::move(found);
+        moments[size_t(part)] = run;
+        unended[size_t(part)] = line;
+        whole[size_t(part)] = true;
+    });
+    if (std::find(whole.cbegin(), whole.cend(), char(false)) != whole.cend())
+        return false;
+    qsizetype count = size > 0 ? 1 : 0;
+    for (const std::vector<quint32>& found : starts)
+        count += qsizetype(found.size());
+    m_starts = QList<quint32>();
+    m_wideStarts = QList<qint64>();
+    m_starts.reserve(count);
+    if (size > 0)
+        m_starts.append(0);
+    for (std::vector<quint32>& found : starts) {
+        const qsizetype at = m_starts.size();
+        m_starts.resize(at + qsizetype(found.size()));
+        std::copy(found.cbegin(), found.cend(), m_starts.begin() + at);
+        found = std::vector<quint32>();
+    }
+    MomentRun all;
+    for (int part = 0; part < parts; ++part) {
+        all.then(moments[size_t(part)]);
+        if (const char* line = unended[size_t(part)]) {
+            const auto* end = static_cast<const char*>(std::memchr(line, '\n', size_t(data + size - line)));
+            all.take(QByteArrayView(line, (end ? end : data + size) - line));
+        }
+    }
+    m_inDateOrder = all.inOrder;
+    m_bytes = std::move(bytes);
+    return true;
 }
 
 void LogHistory::index()
@@ -107,24 +212,22 @@ void LogHistory::index()
     // Room for lines as long as the shortest record an Add writes; a log of
     // blank or short lines grows the list as it goes. What longer lines leave
     // unused is never touched, so it takes address space but no memory.
-    m_rows = QList<Row>();
-    m_rows.reserve(size / kShortestRecord + 1);
-    ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
-        const qint64 start = line.text.data() - data;
-        if (!line.ended) {
-            // A CR without its line feed is the last line's own, kept as written.
-            m_rows.append({start, qint32(line.text.size() + (line.carriageReturn ? 1 : 0)), LineEnd::None});
-        } else {
-            m_rows.append({start, qint32(line.text.size()), line.carriageReturn ? LineEnd::CrLf : LineEnd::LineFeed});
-        }
-        return true;
-    });
-}
-
-QByteArrayView LogHistory::lineBytes(qsizetype index) const
-{
-    const Row& r = m_rows[index];
-    return QByteArrayView(m_bytes.constData() + r.start, r.length);
+    m_starts = QList<quint32>();
+    m_wideStarts = QList<qint64>();
+    MomentRun moments;
+    const auto each = [&](auto& starts) {
+        starts.reserve(size / kShortestRecord + 1);
+        ForEachTextLine(QByteArrayView(data, size), [&](const TextLine& line) {
+            starts.append(line.text.data() - data);
+            moments.take(line.text);
+            return true;
+        });
+    };
+    if (size > qint64(std::numeric_limits<quint32>::max()))
+        each(m_wideStarts);
+    else
+        each(m_starts);
+    m_inDateOrder = moments.inOrder;
 }
 
 std::optional<LogHistory::Record> LogHistory::record(qsizetype index) const
@@ -201,22 +304,21 @@ std::optional<qint64> LogHistory::momentOf(QByteArrayView line)
     if (moment[0] != ',' || moment[5] != '_' || moment[8] != '_' || moment[11] != ',' || moment[14] != ':'
         || moment[17] != ',')
         return std::nullopt;
-    // Each a run of digits, with no text made of it: this runs for every row.
-    const auto field = [&](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            if (moment[i] < '0' || moment[i] > '9')
-                return -1;
-            value = value * 10 + (moment[i] - '0');
-        }
-        return value;
+    // Each a run of digits, with no text made of it and no branch a digit:
+    // this runs for every row of a long log, on the window's way to its first paint.
+    const char* const text = moment.data();
+    unsigned notDigits = 0;
+    const auto digit = [&](qsizetype at) {
+        const unsigned d = unsigned(text[at]) - unsigned('0');
+        notDigits |= unsigned(d > 9);
+        return int(d);
     };
-    const int year = field(1, 4);
-    const int month = field(6, 2);
-    const int day = field(9, 2);
-    const int hour = field(12, 2);
-    const int minute = field(15, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || hour > 23 || minute > 59)
+    const int year = digit(1) * 1000 + digit(2) * 100 + digit(3) * 10 + digit(4);
+    const int month = digit(6) * 10 + digit(7);
+    const int day = digit(9) * 10 + digit(10);
+    const int hour = digit(12) * 10 + digit(13);
+    const int minute = digit(15) * 10 + digit(16);
+    if (notDigits || hour > 23 || minute > 59)
         return std::nullopt;
     // Every month of a year but 0 (which the calendar has not) has its first
     // 28 days: only a later day asks the calendar, which costs more than the
@@ -267,7 +369,7 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
     corrected += ',';
     corrected += FormatBmi(ComputeBmi(weightKg, heightCm)).toLatin1();
 
-    const Row at = m_rows[index];
+    const Row at = row(index);
     const Change change{Change::Kind::Corrected, index};
     this->change(at.start, at.length, corrected, change, change);
     return DataErrorKind::None;
@@ -275,7 +377,7 @@ DataErrorKind LogHistory::correct(qsizetype index, Field field, const QString& t
 
 void LogHistory::remove(qsizetype index)
 {
-    const Row at = m_rows[index];
+    const Row at = row(index);
     change(at.start, at.length + lineEndLength(at.lineEnd), QByteArrayView(), {Change::Kind::Removed, index},
            {Change::Kind::Inserted, index});
 }
@@ -301,9 +403,17 @@ LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fal
     qint64 same = 0;
     while (same < oldSize - offset && same < newSize - offset && was[oldSize - 1 - same] == now[newSize - 1 - same])
         ++same;
-    const auto firstRow = std::upper_bound(m_rows.cbegin(), m_rows.cend(), offset,
-                                           [](qint64 at, const Row& r) { return at < r.start; });
-    const Change rewritten{Change::Kind::Rewritten, std::max<qsizetype>(0, firstRow - m_rows.cbegin() - 1)};
+    qsizetype firstRow = 0; // the last row that starts at offset or before it
+    for (qsizetype low = 0, high = rowCount(); low < high;) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (startOf(middle) <= offset) {
+            firstRow = middle;
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    const Change rewritten{Change::Kind::Rewritten, firstRow};
     const qint64 length = oldSize - offset - same;
     result.rows = std::move(placed.rows);
     change(offset, length, QByteArrayView(placed.bytes).sliced(offset, newSize - offset - same), rewritten, rewritten,

@@ -35,7 +35,8 @@ public:
     enum class Field { Height, Weight };
 
     // One line of the log: its bytes are [start, start + length), the line end
-    // follows them.
+    // follows them. Only where each line starts is held; the rest is read
+    // from the bytes when asked.
     struct Row {
         qint64 start = 0;
         qint32 length = 0;
@@ -99,10 +100,30 @@ public:
 
     const QString& path() const { return m_path; }
     const QByteArray& bytes() const { return m_bytes; }
-    qsizetype rowCount() const { return m_rows.size(); }
-    const Row& row(qsizetype index) const { return m_rows[index]; }
+    qsizetype rowCount() const { return m_wideStarts.isEmpty() ? m_starts.size() : m_wideStarts.size(); }
+    Row row(qsizetype index) const
+    {
+        // A line runs to the next one's start, or to the end of the log; a
+        // line feed there is its line end, with the CR before it if it has one.
+        const qint64 start = startOf(index);
+        const qint64 end = index + 1 < rowCount() ? startOf(index + 1) : m_bytes.size();
+        const char* const data = m_bytes.constData();
+        if (end == start || data[end - 1] != '\n') // the last line, unended: a CR there is its own
+            return {start, qint32(end - start), LineEnd::None};
+        if (end - 2 >= start && data[end - 2] == '\r')
+            return {start, qint32(end - 2 - start), LineEnd::CrLf};
+        return {start, qint32(end - 1 - start), LineEnd::LineFeed};
+    }
     // The row's bytes without its line end.
-    QByteArrayView lineBytes(qsizetype index) const;
+    QByteArrayView lineBytes(qsizetype index) const
+    {
+        const Row r = row(index);
+        return QByteArrayView(m_bytes.constData() + r.start, r.length);
+    }
+    // Every line that names a date and time (momentOf()) names one no
+    // earlier than the lines before it, as in a log the program wrote; told
+    // as the lines are found, where the bytes are at hand.
+    bool inDateOrder() const { return m_inDateOrder; }
     // The row as a record, none when it is not one.
     std::optional<Record> record(qsizetype index) const;
     static std::optional<Record> parseRecord(QByteArrayView line);
@@ -159,6 +180,9 @@ private:
     Change step(QList<Step>& from, QList<Step>& to);
 
     void readBytes();
+    // Reads the log into bytes, which has its size, and finds its lines, in
+    // parts at once; false when the file was cut short meanwhile.
+    bool readInParts(ReadFile& file, QByteArray& bytes, int parts);
     void index();
     // Stores the log with [offset, offset + length) replaced by with, which
     // does change to the rows. A caller that holds the whole log as it will
@@ -174,7 +198,13 @@ private:
     QString m_path;
     int m_lockTimeoutMs;
     QByteArray m_bytes;
-    QList<Row> m_rows;
+    qint64 startOf(qsizetype index) const { return m_wideStarts.isEmpty() ? m_starts[index] : m_wideStarts[index]; }
+
+    // Where each line starts, in 4 bytes a line, or in 8 for a log of 4 GiB
+    // or more (then the other is empty).
+    QList<quint32> m_starts;
+    QList<qint64> m_wideStarts;
+    bool m_inDateOrder = true;
     QList<Step> m_undo;
     QList<Step> m_redo;
     Listener* m_listener = nullptr;

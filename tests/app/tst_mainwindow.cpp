@@ -5,6 +5,7 @@
 #include "EventGuard.h"
 #include "FileCause.h"
 #include "LogState.h"
+#include "StartupSteps.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,7 @@ private slots:
     void startupTextFromClock_data();
     void startupTextFromClock();
     void failingHandlerLeavesDialogOpen();
+    void startUpTellsItsStepsInOrder();
     void startUpZeroIsSelected_data();
     void startUpZeroIsSelected();
 
@@ -426,6 +428,33 @@ void TestMainWindow::failingHandlerLeavesDialogOpen()
     QTest::mouseClick(m_dlg->control(IDC_ADD), Qt::LeftButton);
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_ui->folder.logBytes(), QByteArray(",1,2011_10_15,07:05,170,60,20.761\r\n"));
+}
+
+// The start-up benchmark's table of steps reads them from this hook: each
+// once, in the order the dialog passes them, those of making it first.
+void TestMainWindow::startUpTellsItsStepsInOrder()
+{
+    struct Recorder : StartupSteps {
+        QStringList steps;
+        void reached(const char* step) override { steps.append(QString::fromLatin1(step)); }
+    };
+    m_dlg = nullptr;
+    m_boxes = nullptr;
+    m_ui.reset();
+    m_ui = std::make_unique<DialogFixture>(",1,2011_10_14,07:00,170,60,20.761\r\n");
+    QVERIFY(m_ui->ready());
+    QStringList steps;
+    {
+        Recorder recorder;
+        m_dlg = &m_ui->start();
+        steps = recorder.steps;
+    }
+    m_boxes = &m_ui->boxes;
+    QCOMPARE(steps, QStringList({QStringLiteral("font loaded"), QStringLiteral("controls made"),
+                                 QStringLiteral("texts measured"), QStringLiteral("promotion panel"),
+                                 QStringLiteral("log's tail")}));
+    QCOMPARE(m_dlg->control<QLineEdit>(IDC_HEIGHT)->text(), QStringLiteral("170"));
+    QVERIFY(m_boxes->shown.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

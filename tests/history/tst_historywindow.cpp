@@ -7,6 +7,7 @@
 #include "HistoryModel.h"
 #include "HistoryWindow.h"
 #include "LogChangedError.h"
+#include "LogHistory.h"
 #include "LogState.h"
 #include "NextModal.h"
 #include "RecordsFromElsewhere.h"
@@ -81,6 +82,7 @@ private slots:
     void shownAndStoredTexts();
     void trendAndChangeColumns();
     void olderRowsGetTheWholeTrend();
+    void trendColumnAsTheTableReadsIt();
     void fontIsTheDesktops();
     void refusedWhenAnotherProgramWrote();
     void importToldSelectedAndTodayInView();
@@ -778,6 +780,75 @@ void TestHistoryWindow::olderRowsGetTheWholeTrend()
     QCOMPARE(model.index(model.rowCount() - 1, HistoryModel::TrendColumn).data().toString(), QStringLiteral("80.0"));
     QCOMPARE(model.index(model.rowCount() - 2, HistoryModel::TrendColumn).data().toString(), QStringLiteral("80.0"));
     QCOMPARE(model.index(0, HistoryModel::TrendColumn).data().toString(), QStringLiteral("60.0"));
+}
+
+void TestHistoryWindow::trendColumnAsTheTableReadsIt()
+{
+    // The window's table takes its moving averages from the chart's trend:
+    // each row shows what the table reads from the log by itself, before the
+    // whole log is in the chart, once it is, and after a change of the log.
+    // Three years, a record a month; then days with two records, a line that
+    // is no record, a record out of date order and one of a weight beyond any number.
+    QByteArray log;
+    int number = 1;
+    const auto add = [&](QDate day, const char* time, const char* kg) {
+        log += QStringLiteral(",%1,%2,%3,170,%4,20.761\r\n")
+                   .arg(number++)
+                   .arg(day.toString(u"yyyy_MM_dd"), QLatin1String(time), QLatin1String(kg))
+                   .toLatin1();
+    };
+    for (QDate day(2008, 1, 1); day < QDate(2011, 1, 1); day = day.addMonths(1))
+        add(day, "07:00", "80");
+    for (QDate day(2011, 9, 1); day <= QDate(2011, 10, 15); day = day.addDays(1)) {
+        add(day, "07:00", day.day() % 3 == 0 ? "61.3" : "60.85");
+        if (day.day() % 4 == 0)
+            add(day, "21:00", "61.05");
+    }
+    log += "note\r\n";
+    add(QDate(2011, 9, 20), "12:00", "59.95");
+    add(QDate(2011, 10, 16), "07:00", "1e999");
+    add(QDate(2011, 10, 17), "07:00", "60.25");
+
+    const auto readAlone = [](const QString& path) {
+        LogHistory history(path);
+        history.read();
+        const HistoryModel model(history);
+        QStringList trends;
+        for (int row = 0; row < model.rowCount(); ++row)
+            trends << model.index(row, HistoryModel::TrendColumn).data().toString();
+        return trends;
+    };
+    const auto shown = [](const HistoryModel& model, int rows) {
+        QStringList trends;
+        for (int row = 0; row < rows; ++row)
+            trends << model.index(row, HistoryModel::TrendColumn).data().toString();
+        return trends;
+    };
+    m_ui = std::make_unique<DialogFixture>(log);
+    const QString path = m_ui->folder.logPath();
+    const QStringList alone = readAlone(path);
+    {
+        // Before the first paint the chart holds the end of the log: the rows at the top.
+        HistoryWindow window(path, nullptr, 100);
+        QVERIFY(!window.chart()->holdsWholeLog());
+        QCOMPARE(shown(*window.model(), 30), alone.first(30));
+    }
+    HistoryWindow& window = open(log);
+    const QString opened = m_ui->folder.logPath();
+    QTRY_VERIFY(window.chart()->holdsWholeLog());
+    const HistoryModel& model = *window.model();
+    QCOMPARE(shown(model, model.rowCount()), alone);
+    QVERIFY(alone.contains(QString())); // the note and the weight beyond any number show none
+    QVERIFY(alone.constLast() == QStringLiteral("80.0"));
+
+    // A correction, and taking it back.
+    window.model()->correct(5, LogHistory::Field::Weight, QStringLiteral("64.4"));
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(model, model.rowCount()), readAlone(opened));
+    QVERIFY(shown(model, model.rowCount()) != alone);
+    window.model()->undo();
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(model, model.rowCount()), alone);
 }
 
 void TestHistoryWindow::fontIsTheDesktops()

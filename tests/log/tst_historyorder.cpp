@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 // The order of the history table's rows: newest first by date and time,
@@ -37,6 +39,8 @@ private slots:
     void newestFirst();
     void deletionsTakenBack_data();
     void deletionsTakenBack();
+    void longLogInOrder_data();
+    void longLogInOrder();
 
 private:
     std::unique_ptr<LogHistory> historyOf(const QList<QByteArray>& lines);
@@ -63,6 +67,62 @@ std::unique_ptr<LogHistory> TestHistoryOrder::historyOf(const QList<QByteArray>&
     auto history = std::make_unique<LogHistory>(path);
     history->read();
     return history;
+}
+
+void TestHistoryOrder::longLogInOrder_data()
+{
+    // A log of over 8 MiB is looked through in parts at once where the
+    // machine has the cores: in order or not, wherever that shows, and
+    // whatever lies where two parts meet.
+    QTest::addColumn<int>("swapAt"); // the row changed with the one after it, in per mille of the log; -1 none
+    QTest::addColumn<bool>("blankInTheMiddle");
+    QTest::addColumn<bool>("inOrder");
+    QTest::newRow("in order") << -1 << false << true;
+    QTest::newRow("in order, blank lines in the middle") << -1 << true << true;
+    QTest::newRow("out of order at the start") << 0 << false << false;
+    QTest::newRow("out of order in the middle") << 500 << false << false;
+    QTest::newRow("out of order across blank lines in the middle") << 500 << true << false;
+    QTest::newRow("out of order at the end") << 999 << false << false;
+}
+
+void TestHistoryOrder::longLogInOrder()
+{
+    QFETCH(int, swapAt);
+    QFETCH(bool, blankInTheMiddle);
+    QFETCH(bool, inOrder);
+    constexpr int kRecords = 8 * 1024 * 1024 / 36 + 1000; // 36 bytes a record
+    QList<QByteArray> lines;
+    lines.reserve(kRecords + 8);
+    // A record an hour.
+    QByteArray date;
+    for (int i = 0; i < kRecords; ++i) {
+        if (i % 24 == 0)
+            date = QDate(1990, 1, 1).addDays(i / 24).toString(u"yyyy_MM_dd").toLatin1();
+        char line[64];
+        std::snprintf(line, sizeof line, ",%d,%s,%02d:00,170,60,20.761\r\n", i, date.constData(), i % 24);
+        lines << QByteArray(line);
+    }
+    const qsizetype swap = swapAt < 0 ? -1 : std::min<qsizetype>(kRecords - 2, qsizetype(kRecords) * swapAt / 1000);
+    if (swap >= 0)
+        std::swap(lines[swap], lines[swap + 1]);
+    if (blankInTheMiddle) {
+        for (int i = 0; i < 4; ++i)
+            lines.insert(lines.size() / 2 + (swap >= 0 ? 1 : 0), QByteArray("\r\n"));
+    }
+    const auto history = historyOf(lines);
+    const HistoryOrder order(*history);
+    QCOMPARE(order.inFileOrder(), inOrder);
+    QCOMPARE(order.size(), lines.size());
+    // Newest first, either way.
+    QVERIFY(history->lineBytes(order.logRow(0)).startsWith(',' + QByteArray::number(kRecords - 1) + ','));
+    std::optional<qint64> below;
+    for (qsizetype view = order.size() - 1; view >= 0; --view) {
+        const std::optional<qint64> moment = LogHistory::momentOf(history->lineBytes(order.logRow(view)));
+        if (moment && below && *moment < *below)
+            QFAIL(qPrintable(QStringLiteral("view row %1").arg(view)));
+        if (moment)
+            below = moment;
+    }
 }
 
 // The log rows from the top of the table down; each view row maps back.

@@ -2,6 +2,7 @@
 #include "FileCause.h"
 #include "LogChangedError.h"
 #include "LogHistory.h"
+#include "TextLines.h"
 #include "HistoryFolder.h"
 #include "TestFiles.h"
 #include "WeightLogFile.h"
@@ -42,6 +43,8 @@ private slots:
 
     void rows_data();
     void rows();
+    void rowsOfALongLog_data();
+    void rowsOfALongLog();
     void records_data();
     void records();
     void recordFields();
@@ -119,6 +122,63 @@ void TestLogHistory::rows()
     QCOMPARE(seen, rows);
     QCOMPARE(history->bytes(), log);
     QCOMPARE(readBytes(logPath()), log);
+}
+
+void TestLogHistory::rowsOfALongLog_data()
+{
+    // Over 8 MiB, which is read in parts at once where the machine has the
+    // cores: lines of every length and end, and at the middle, where two
+    // parts meet, the bytes each case puts there.
+    QTest::addColumn<QByteArray>("middle");
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("a line across the middle") << QByteArray("abc,def") << QByteArray("\r\n");
+    QTest::newRow("a line feed last before it") << QByteArray("\n") << QByteArray("\n");
+    QTest::newRow("a line feed first after it") << QByteArray("x\n") << QByteArray();
+    QTest::newRow("a blank line across it") << QByteArray("\n\n") << QByteArray("\r");
+    QTest::newRow("CR LF across it") << QByteArray("\r\n") << QByteArray("\n\n");
+}
+
+void TestLogHistory::rowsOfALongLog()
+{
+    QFETCH(QByteArray, middle);
+    QFETCH(QByteArray, end);
+    const auto linesOf = [](qsizetype size) {
+        QByteArray text;
+        text.reserve(size + 64);
+        for (int i = 0; text.size() < size; ++i) {
+            const char* ends[] = {"\r\n", "\n", "\r\n", "\n", "\r\r\n"};
+            text += i % 7 == 3 ? QByteArray() : QByteArray(",%1,2011_10_13,07:00,170,61,21.107").replace("%1", QByteArray::number(i));
+            text += QByteArray(i % 11, 'x') + ends[i % 5];
+        }
+        return text.first(size);
+    };
+    constexpr qsizetype kHalf = 4 << 20;
+    // Its size even, so that two parts meet where the middle's first byte is.
+    QByteArray log = linesOf(kHalf - 1 - middle.size() / 2) + 'y';
+    log += middle;
+    log += linesOf(2 * kHalf + 1000 - log.size() - end.size()) + end;
+    if (log.size() % 2 != 0)
+        log.prepend(',');
+    const auto history = historyOf(log);
+
+    // As the one splitter of lines finds them.
+    QList<LogHistory::Row> expected;
+    ForEachTextLine(QByteArrayView(log), [&](const TextLine& line) {
+        const qint64 start = line.text.data() - log.constData();
+        if (!line.ended)
+            expected.append({start, qint32(line.text.size() + (line.carriageReturn ? 1 : 0)), LogHistory::LineEnd::None});
+        else
+            expected.append({start, qint32(line.text.size()),
+                             line.carriageReturn ? LogHistory::LineEnd::CrLf : LogHistory::LineEnd::LineFeed});
+        return true;
+    });
+    QCOMPARE(history->rowCount(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const LogHistory::Row row = history->row(i);
+        if (row.start != expected[i].start || row.length != expected[i].length || row.lineEnd != expected[i].lineEnd)
+            QFAIL(qPrintable(QStringLiteral("row %1 of %2").arg(i).arg(expected.size())));
+    }
+    QCOMPARE(history->bytes(), log);
 }
 
 void TestLogHistory::records_data()

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,10 @@ private slots:
     void pointsAgreeWithTheReader();
     void heightReadAlikeByChartAndCorrection_data();
     void heightReadAlikeByChartAndCorrection();
+    void pointsComeBackAsGiven_data();
+    void pointsComeBackAsGiven();
+    void everyDaysTrendAsWorkedOutInOrder();
+    void trendOfALogPointByPoint();
 };
 
 void TestWeightTrend::trend_data()
@@ -437,6 +442,156 @@ void TestWeightTrend::heightReadAlikeByChartAndCorrection()
     }
     QCOMPARE(corrected, DataErrorKind::None);
     QCOMPARE(readBytes(path), front + height + ",60," + FormatBmi(ComputeBmi(60, float(cm))).toLatin1() + "\r\n");
+}
+
+Q_DECLARE_METATYPE(WeightPoint)
+
+void TestWeightTrend::pointsComeBackAsGiven_data()
+{
+    // Each beside a record as a log holds it, which the trend keeps in its
+    // small form; what does not fit that form must come back all the same.
+    QTest::addColumn<WeightPoint>("point");
+    const QDate day = kStart.addDays(1);
+    QTest::newRow("as a log holds it") << WeightPoint{day, QTime(7, 5), double(65.3f), 170, 1};
+    QTest::newRow("a weight of a double") << WeightPoint{day, QTime(7, 5), 65.3, 170, 1};
+    QTest::newRow("finer than hundredths") << WeightPoint{day, QTime(7, 5), double(65.123f), 170, 1};
+    QTest::newRow("hundredths beyond the packed ones") << WeightPoint{day, QTime(7, 5), 30000.25, 170, 1};
+    QTest::newRow("the largest packed weight") << WeightPoint{day, QTime(7, 5), double(float(2097150 / 100.0)), 170, 1};
+    QTest::newRow("a time that does not read") << WeightPoint{day, QTime(), double(60.5f), 170, 1};
+    QTest::newRow("a time with seconds") << WeightPoint{day, QTime(7, 5, 30), double(60.5f), 170, 1};
+    QTest::newRow("the last minute of a day") << WeightPoint{day, QTime(23, 59), double(60.5f), 170, 1};
+    QTest::newRow("the first day of the calendar")
+        << WeightPoint{QDate(1, 1, 1), QTime(0, 0), double(60.5f), 170, 1};
+    QTest::newRow("the last day a log names") << WeightPoint{QDate(9999, 12, 31), QTime(0, 0), double(60.5f), 170, 1};
+    QTest::newRow("a day beyond 32 bits")
+        << WeightPoint{QDate::fromJulianDay(qint64(1) << 33), QTime(0, 0), double(60.5f), 170, 1};
+    QTest::newRow("no height") << WeightPoint{day, QTime(7, 5), double(60.5f), 0, 1};
+    QTest::newRow("a height that is no number")
+        << WeightPoint{day, QTime(7, 5), double(60.5f), std::numeric_limits<double>::quiet_NaN(), 1};
+    QTest::newRow("far in the log") << WeightPoint{day, QTime(7, 5), double(60.5f), 170, 2000000000};
+    QTest::newRow("no row") << WeightPoint{day, QTime(7, 5), double(60.5f), 170, -1};
+}
+
+void TestWeightTrend::pointsComeBackAsGiven()
+{
+    QFETCH(WeightPoint, point);
+    // Between records of the common form, which share their height and count
+    // up their rows: the point's own form must not leak into its neighbours.
+    const WeightPoint before{point.date.addDays(-1), QTime(7, 0), double(61.2f), 170, 0};
+    const WeightPoint after{point.date.addDays(1), QTime(7, 0), double(61.4f), 170, 3};
+    const WeightTrend t(QList<WeightPoint>{before, point, after});
+    QCOMPARE(t.points().size(), 3);
+    const auto same = [](const WeightPoint& a, const WeightPoint& b) {
+        return a.date == b.date && a.time == b.time
+            && std::bit_cast<quint64>(a.weightKg) == std::bit_cast<quint64>(b.weightKg)
+            && std::bit_cast<quint64>(a.heightCm) == std::bit_cast<quint64>(b.heightCm) && a.row == b.row;
+    };
+    QVERIFY(same(t.points()[0], before));
+    QVERIFY(same(t.points()[1], point));
+    QVERIFY(same(t.points()[2], after));
+    QCOMPARE(t.indexOfRow(point.row), 1);
+    QCOMPARE(t.indexOfRow(after.row), 2);
+    QCOMPARE(t.indexOfRow(2), point.row == 2 ? 1 : -1);
+    QCOMPARE(t.days()[1].meanKg, point.weightKg);
+}
+
+void TestWeightTrend::everyDaysTrendAsWorkedOutInOrder()
+{
+    // Several kDaysApart of days, some with more than one record, some after
+    // a gap, given out of order: each day's trend, however it is asked for,
+    // is the one the rule gives day after day, to the last bit.
+    QList<WeightPoint> points;
+    int day = 0;
+    for (int d = 0; d < 5 * int(WeightTrend::kDaysApart) + 3; ++d) {
+        day += d % 23 == 22 ? 12 : d % 7 == 6 ? 3 : 1;
+        const int records = d % 5 == 4 ? 3 : 1;
+        for (int r = 0; r < records; ++r)
+            points.append({kStart.addDays(day), QTime(6 + r, 0), double(float(60 + 0.37 * (d % 11) + 0.1 * r)), 170,
+                           points.size()});
+    }
+    std::reverse(points.begin(), points.end());
+    const WeightTrend t(points);
+    std::reverse(points.begin(), points.end());
+
+    QList<double> expected;
+    QList<QDate> dates;
+    for (qsizetype i = 0; i < points.size();) {
+        const QDate date = points[i].date;
+        double sum = 0;
+        qsizetype count = 0;
+        for (; i < points.size() && points[i].date == date; ++i, ++count)
+            sum += points[i].weightKg;
+        const double mean = sum / double(count);
+        if (expected.isEmpty()) {
+            expected << mean;
+        } else {
+            const qint64 apart = dates.constLast().daysTo(date);
+            const double step = apart == 1 ? 0.1 : 1 - std::pow(0.9, double(apart));
+            expected << expected.constLast() + step * (mean - expected.constLast());
+        }
+        dates << date;
+    }
+    QCOMPARE(t.days().size(), expected.size());
+    const QList<double> swept = t.trendsOfDays(0, t.dayCount());
+    for (qsizetype d = 0; d < expected.size(); ++d) {
+        const QByteArray at = QByteArray::number(d);
+        QVERIFY2(t.days()[d].trendKg == expected[d], at);
+        QVERIFY2(swept[d] == expected[d], at);
+        QVERIFY2(*t.trendOn(dates[d]) == expected[d], at);
+        QVERIFY2(t.trendsOfDays(d, t.dayCount()).constFirst() == expected[d], at);
+        QCOMPARE(t.days()[d].date, dates[d]);
+        QCOMPARE(t.days()[d].afterGap, d > 0 && dates[d - 1].daysTo(dates[d]) > WeightTrend::kGapDays);
+    }
+    for (qsizetype i = 0; i < t.points().size(); ++i) {
+        QCOMPARE(t.points()[i].row, i);
+        QVERIFY(t.trendAtPoint(i) == *t.trendOn(t.points()[i].date));
+    }
+}
+
+void TestWeightTrend::trendOfALogPointByPoint()
+{
+    // The trend a log is read into without a list of its points is the one
+    // made from that list: the same points, days and trends, from any row on.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("brelvik.csv"));
+    writeBytes(path, "日付,時刻,身長,体重\r\n"
+                     ",1,2026_03_01,07:00,170,61,21.107\r\n"
+                     ",2,2026_03_02,07:00,170,61.25,21.194\r\n"
+                     "\r\n"
+                     ",3,2026_03_02,21:00,171,61.5,21.031\r\n"
+                     ",9,2026_02_20,07:00,170,62.125,21.496\r\n"
+                     ",4,2026_03_04,07:00,170,0,0.000\r\n"
+                     ",5,2026_03_05,07:00,,60.75,\r\n"
+                     ",6,2026_03_20,07:00,170,60,20.761");
+    LogHistory history(path);
+    history.read();
+    for (qsizetype from = 0; from < history.rowCount(); ++from) {
+        const WeightTrend read = HistoryTrend(history, from);
+        const WeightTrend listed(HistoryPoints(history, from));
+        const QByteArray at = QByteArray::number(from);
+        QCOMPARE(read.points().size(), listed.points().size());
+        for (qsizetype i = 0; i < read.points().size(); ++i) {
+            const WeightPoint a = read.points()[i];
+            const WeightPoint b = listed.points()[i];
+            QVERIFY2(a.date == b.date && a.time == b.time && a.weightKg == b.weightKg && a.row == b.row, at);
+            QVERIFY2(std::bit_cast<quint64>(a.heightCm) == std::bit_cast<quint64>(b.heightCm), at);
+        }
+        QCOMPARE(read.days().size(), listed.days().size());
+        for (qsizetype d = 0; d < read.days().size(); ++d) {
+            QVERIFY2(read.days()[d].trendKg == listed.days()[d].trendKg, at);
+            QVERIFY2(read.days()[d].meanKg == listed.days()[d].meanKg, at);
+        }
+        QCOMPARE(read.latestHeightCm(), listed.latestHeightCm());
+    }
+    const WeightTrend whole = HistoryTrend(history);
+    QCOMPARE(whole.points().size(), 6);
+    QCOMPARE(whole.points()[0].row, 5); // 20 February, out of order
+    QCOMPARE(whole.indexOfRow(5), 0);
+    QCOMPARE(whole.indexOfRow(6), -1); // weight 0: no point
+    QCOMPARE(whole.days().size(), 5);
+    QCOMPARE(whole.days()[2].meanKg, (double(61.25f) + double(61.5f)) / 2);
+    QCOMPARE(whole.latestHeightCm(), 170.0);
 }
 
 QTEST_APPLESS_MAIN(TestWeightTrend)
