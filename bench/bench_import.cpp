@@ -8,7 +8,8 @@
 //   by blank lines or by rows: a stray quote must not make reading quadratic;
 // - the import of 36,500 records into a 3,650-record log, all of them before
 //   the log's first record, so that every record is renumbered, beside
-//   copying the resulting file and flushing the copy and its folder;
+//   copying the resulting file and flushing the copy and its folder, and
+//   beside the same copy written as a new file renamed over the log;
 // - an Apple Health export.xml of 1 GB, beside a bare QXmlStreamReader pass
 //   that only reads every token of it, with the peak memory of each above
 //   what the process held before.
@@ -305,6 +306,41 @@ void BM_ImportResultCopyAndFsync(benchmark::State& state)
     state.counters["bytes"] = double(QFile(importTarget()).size());
 }
 
+// What any replacing write of that file costs on this disk, beside the
+// floor above: the same bytes copied into a new file beside the log (the
+// log of 3,650 records, put back before each), flushed, renamed over it, and
+// the folder, which now has a change to flush, flushed. Shown beside the
+// floor in the summary; the aim is on the floor.
+void BM_ImportResultReplacingCopy(benchmark::State& state)
+{
+    QFile source(BenchLogs::logOf(kLogRecords));
+    if (!source.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray log = source.readAll();
+    const QString target = BenchLogs::folder().filePath(QStringLiteral("replaced.csv"));
+    const QByteArray to = QFile::encodeName(target);
+    const QByteArray folder = QFile::encodeName(BenchLogs::folder().path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        putBack(target, log);
+        state.ResumeTiming();
+        const Timed timed("replacing copy");
+        QByteArray temporary = QFile::encodeName(BenchLogs::folder().filePath(QStringLiteral(".replaced.csv.XXXXXX")));
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            std::abort();
+        ::close(fd);
+        BenchLogs::copyAndFsync(importTarget(), QFile::decodeName(temporary));
+        if (::rename(temporary.constData(), to.constData()) != 0)
+            std::abort();
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            std::abort();
+        ::close(dir);
+    }
+    state.counters["bytes"] = double(QFile(target).size());
+}
+
 // One record of the imported log corrected: what the lock, the check that
 // no other copy wrote meanwhile and the replacing write (flushed, renamed,
 // its folder flushed) cost on a file of this size, whatever the change.
@@ -479,6 +515,13 @@ void printSummary()
         std::fprintf(stderr, "%-26s %10s read %.2f, compare %.2f, free %.2f\n", aim.name.c_str(), "", ms(aim.name + kRead),
                      ms(aim.name + kCompare), ms(aim.name + kFree));
     }
+    // Beside the aim's floor, what a replacing write of the same bytes costs
+    // at the least: the part of the import's write that no faster building
+    // of its bytes can take away.
+    if (const double took = ms("import write"), replacing = ms("replacing copy"); took > 0 && replacing > 0) {
+        std::fprintf(stderr, "%-26s %10.2f %-22s %10.2f %7.2fx   (no aim: a new file renamed over the log)\n",
+                     "import write", took, "replacing copy", replacing, took / replacing);
+    }
 }
 
 } // namespace
@@ -489,6 +532,7 @@ BENCHMARK(BM_CsvPreview)->ArgNames({"quoted", "one_core"})->ArgsProduct({{0, 1},
 BENCHMARK(BM_CsvStrayQuote)->ArgName("rows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportResultCopyAndFsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportResultReplacingCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportResultCorrect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlBarePass)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XmlImport)->Unit(benchmark::kMillisecond)->Iterations(1);

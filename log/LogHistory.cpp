@@ -385,9 +385,11 @@ void LogHistory::remove(qsizetype index)
 LogHistory::PutResult LogHistory::put(const QList<NewRecord>& records, float fallbackHeightCm)
 {
     const LogPlacement placement(*this, records, fallbackHeightCm);
-    PutResult result{placement.outcomes(), QList<qsizetype>(records.size(), -1)};
-    if (!placement.changesLog())
+    PutResult result{placement.outcomes(), {}};
+    if (!placement.changesLog()) {
+        result.rows = QList<qsizetype>(records.size(), -1);
         return result;
+    }
     LogPlacement::Result placed = placement.apply();
     // Only what differs is stored for taking it back: from the first byte
     // that changed to the last.

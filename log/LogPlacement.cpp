@@ -3,6 +3,7 @@
 #include "Bmi.h"
 #include "CivilDate.h"
 #include "DecimalDigits.h"
+#include "FreshMemory.h"
 #include "Hundredths.h"
 #include "LogHistory.h"
 #include "LogRecord.h"
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,16 +27,37 @@ constexpr int kMostNumber = 11;
 constexpr int kMostLine = kMostNumber + 20 + 2 * kMostHundredthsChars + kMostBmiChars + 8;
 // The weights whose texts are kept at once: 0.01 kg apart, 40.96 kg.
 constexpr size_t kWeighedSlots = 4096;
-// Room for "123.45,12.345" many times over.
-constexpr int kWeighedChars = 32;
+// Each kept text is copied whole, as one move of this many bytes, whatever
+// its length: room for ",06:50,172.5," or "123.45,12.345" many times over.
+constexpr int kKeptChars = 32;
+// The most a whole copy of a kept text writes past its end.
+constexpr int kSpill = kKeptChars;
+// A record's line as the records of a body's log mostly are:
+// ",12345,2024_01_01,07:00,170,60.5,20.934" and CR LF.
+constexpr qint64 kTypicalLine = 41;
 
 qint64 keyOf(QDate day, QTime time)
 {
     return day.toJulianDay() * kMinutesPerDay + time.msecsSinceStartOfDay() / 60000;
 }
 
+// A text of at most kKeptChars bytes, put down by copying all of its room:
+// one fixed move costs less than working out how much to move.
+struct KeptText {
+    char text[kKeptChars] = {};
+    qsizetype length = 0;
+
+    char* put(char* to) const
+    {
+        std::memcpy(to, text, kKeptChars);
+        return to + length;
+    }
+};
+
 // Writes ",date,time,height,weight,bmi", everything of a new record behind
-// its number.
+// its number. An import gives one record a day, in date order, mostly at one
+// time of day and one height: each part is kept as text and only what
+// differs from the record before is written anew.
 class RecordFields
 {
 public:
@@ -46,28 +69,55 @@ private:
     struct Weighed {
         qint64 weight = -1;
         qint64 height = -1;
-        quint8 length = 0;
-        char text[kWeighedChars] = {};
+        KeptText text;
     };
+    char* putDate(char* to, qint64 julianDay);
     char* putWeighed(char* to, qint64 weight, qint64 height);
 
-    // Mostly one height for all the records: written once.
+    // ",YYYY_MM_" of the last day written, and its day.
+    qint64 m_day = std::numeric_limits<qint64>::min();
+    unsigned m_dayOfMonth = 0;
+    KeptText m_date;
+    // ",HH:MM,height," of the last record written.
+    int m_minutes = -1;
     qint64 m_height = -1;
-    char m_heightText[kMostHundredthsChars] = {};
-    qsizetype m_heightLength = 0;
+    KeptText m_timeAndHeight;
     // An import repeats a few hundred weights at one height, tens of
     // thousands of times: each pair is written and its BMI worked out once,
     // kept by the weight (a slot each, the last pair of the slot's weights).
     std::vector<Weighed> m_weighed = std::vector<Weighed>(kWeighedSlots);
 };
 
+char* RecordFields::putDate(char* to, qint64 julianDay)
+{
+    if (julianDay == m_day + 1 && m_dayOfMonth < 28) {
+        ++m_dayOfMonth; // the next day of the same month: every month has its 28th
+    } else if (julianDay != m_day) {
+        const std::chrono::year_month_day date = CivilDate::dateOf(julianDay);
+        const auto year = unsigned(int(date.year()));
+        m_dayOfMonth = unsigned(date.day());
+        char* at = m_date.text;
+        *at++ = ',';
+        at = DecimalDigits::writeTwo(at, year / 100 % 100);
+        at = DecimalDigits::writeTwo(at, year % 100);
+        *at++ = '_';
+        at = DecimalDigits::writeTwo(at, unsigned(date.month()));
+        *at++ = '_';
+        m_date.length = at - m_date.text + 2;
+    }
+    m_day = julianDay;
+    // The day goes straight to the line: the month's text is read back whole,
+    // and a read that spans a byte just changed waits for it.
+    to = m_date.put(to);
+    DecimalDigits::writeTwo(to - 2, m_dayOfMonth);
+    return to;
+}
+
 char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
 {
     Weighed& slot = m_weighed[size_t(quint64(weight) % kWeighedSlots)];
-    if (slot.weight == weight && slot.height == height && slot.length > 0) {
-        std::memcpy(to, slot.text, slot.length);
-        return to + slot.length;
-    }
+    if (slot.weight == weight && slot.height == height && slot.text.length > 0)
+        return slot.text.put(to);
     char* const start = to;
     to = WriteHundredths(to, weight);
     *to++ = ',';
@@ -76,48 +126,73 @@ char* RecordFields::putWeighed(char* to, qint64 weight, qint64 height)
     to = WriteBmi(to, ComputeBmi(ToSingle(double(weight) / 100), ToSingle(double(height) / 100)));
     slot.weight = weight;
     slot.height = height;
-    slot.length = to - start <= kWeighedChars ? quint8(to - start) : 0;
-    std::memcpy(slot.text, start, slot.length);
+    slot.text.length = to - start <= kKeptChars ? to - start : 0;
+    std::memcpy(slot.text.text, start, size_t(slot.text.length));
     return to;
 }
 
 char* RecordFields::put(char* to, const NewRecord& record, qint64 height)
 {
-    const std::chrono::year_month_day date = CivilDate::dateOf(record.day.toJulianDay());
-    const auto day = unsigned(date.day());
-    const auto month = unsigned(date.month());
-    const auto year = unsigned(int(date.year()));
-    const auto minutes = unsigned(record.time.msecsSinceStartOfDay() / 60000);
-    *to++ = ',';
-    to = DecimalDigits::writeTwo(to, year / 100 % 100);
-    to = DecimalDigits::writeTwo(to, year % 100);
-    *to++ = '_';
-    to = DecimalDigits::writeTwo(to, month);
-    *to++ = '_';
-    to = DecimalDigits::writeTwo(to, day);
-    *to++ = ',';
-    to = DecimalDigits::writeTwo(to, minutes / 60);
-    *to++ = ':';
-    to = DecimalDigits::writeTwo(to, minutes % 60);
-    *to++ = ',';
-    if (height != m_height) {
-        m_heightLength = WriteHundredths(m_heightText, height) - m_heightText;
+    to = putDate(to, record.day.toJulianDay());
+    const int minutes = record.time.msecsSinceStartOfDay() / 60000;
+    if (minutes != m_minutes || height != m_height) {
+        char* at = m_timeAndHeight.text;
+        *at++ = ',';
+        at = DecimalDigits::writeTwo(at, unsigned(minutes / 60));
+        *at++ = ':';
+        at = DecimalDigits::writeTwo(at, unsigned(minutes % 60));
+        *at++ = ',';
+        at = WriteHundredths(at, height);
+        *at++ = ',';
+        m_timeAndHeight.length = at - m_timeAndHeight.text;
+        m_minutes = minutes;
         m_height = height;
     }
-    std::memcpy(to, m_heightText, size_t(m_heightLength));
-    to += m_heightLength;
-    *to++ = ',';
+    to = m_timeAndHeight.put(to);
     return putWeighed(to, record.weight, height);
 }
 
-char* putNumber(char* to, qint64 number)
+// The numbers from the first new record on: each one more than the one
+// before, as an Add numbers, stopping at the largest earlier versions hold.
+// The text of a number's hundreds is kept, and only its last two digits are
+// written for each one.
+class Numbering
 {
-    if (number < 0) {
-        *to++ = '-';
-        return DecimalDigits::write(to, 0 - quint64(number));
+public:
+    explicit Numbering(qint64 last)
+        : m_number(std::min<qint64>(last, INT_MAX))
+    {
     }
-    return DecimalDigits::write(to, quint64(number));
-}
+
+    // ",number" of the next record.
+    char* putNext(char* to)
+    {
+        m_number = std::min<qint64>(m_number + 1, INT_MAX);
+        if (m_number < 100) {
+            *to++ = ',';
+            if (m_number < 0) {
+                *to++ = '-';
+                return DecimalDigits::write(to, 0 - quint64(m_number));
+            }
+            return DecimalDigits::write(to, quint64(m_number));
+        }
+        const auto lastTwo = unsigned(m_number % 100);
+        if (lastTwo == 0 || m_hundreds.length == 0) {
+            char* const end = DecimalDigits::write(m_hundreds.text + 1, quint64(m_number));
+            m_hundreds.text[0] = ',';
+            m_hundreds.length = end - m_hundreds.text;
+        }
+        // As with the day: the kept text is read back whole, the two digits
+        // written after it.
+        to = m_hundreds.put(to);
+        DecimalDigits::writeTwo(to - 2, lastTwo);
+        return to;
+    }
+
+private:
+    qint64 m_number;
+    KeptText m_hundreds; // ",number" of a number of the hundred being written; none yet
+};
 
 } // namespace
 
@@ -141,7 +216,10 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     m_byKey.resize(static_cast<size_t>(entries));
     std::vector<qsizetype>& byKey = m_byKey;
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::stable_sort(byKey.begin(), byKey.end(), [entry](qsizetype a, qsizetype b) { return entry[a].key < entry[b].key; });
+    // A log in date order, as nearly every log is, is in that order already.
+    const auto earlier = [entry](qsizetype a, qsizetype b) { return entry[a].key < entry[b].key; };
+    if (!std::is_sorted(byKey.cbegin(), byKey.cend(), earlier))
+        std::stable_sort(byKey.begin(), byKey.end(), earlier);
     std::vector<qsizetype> withHeight;
     std::copy_if(byKey.cbegin(), byKey.cend(), std::back_inserter(withHeight),
                  [entry](qsizetype e) { return entry[e].height > 0; });
@@ -155,7 +233,7 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
     const NewRecord* const given = m_records.constData();
     for (qsizetype i = 0; i < m_records.size(); ++i)
         keys[i] = keyOf(given[i].day, given[i].time);
-    m_placed.reserve(m_records.size());
+    m_placed.reserve(size_t(m_records.size()));
     // Records given in date order, as an import gives them, need no sorting
     // and no list of their order: they are taken as given.
     std::vector<qsizetype> order;
@@ -165,12 +243,23 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
         std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
     }
 
-    // Taken earliest first, every search below only moves on.
+    // Taken earliest first, every search below only moves on. What each one
+    // looks at next is kept at hand: most records pass all three by.
     Outcome* const outcomes = m_outcomes.data();
     const auto dayOf = [entry](qsizetype e) { return entry[e].key / kMinutesPerDay; };
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
     size_t dayAt = 0;    // into byKey: the first entry of a day not before the record's
     size_t heightAt = 0; // into withHeight: the first entry later than the record
     size_t placeAt = 0;  // into laterMin: the first entry whose rest is all later than the record
+    const auto dayAtNow = [&] { return dayAt < byKey.size() ? dayOf(byKey[dayAt]) : kNone; };
+    const auto heightKeyNow = [&] { return heightAt < withHeight.size() ? entry[withHeight[heightAt]].key : kNone; };
+    const auto laterNow = [&] { return placeAt < laterMin.size() ? laterMin[placeAt] : kNone; };
+    qint64 nextDay = dayAtNow();
+    qint64 nextHeightKey = heightKeyNow();
+    qint64 nextLater = laterNow();
+    // The nearest earlier record's height, then the nearest later one's: of
+    // the entry before heightAt, else of the one at it.
+    qint64 logHeight = withHeight.empty() ? 0 : entry[withHeight.front()].height;
     qint64 lastDay = std::numeric_limits<qint64>::min();
     qsizetype lastBefore = 0;
     for (qsizetype n = 0; n < m_records.size(); ++n) {
@@ -185,17 +274,20 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             continue;
         }
         lastDay = day;
-        while (dayAt < byKey.size() && dayOf(byKey[dayAt]) < day)
-            ++dayAt;
-        while (heightAt < withHeight.size() && entry[withHeight[heightAt]].key <= key)
-            ++heightAt;
-        // The nearest earlier record's height, then the nearest later one's, then the fallback.
-        const qint64 logHeight = heightAt > 0 ? entry[withHeight[heightAt - 1]].height
-            : heightAt < withHeight.size()    ? entry[withHeight[heightAt]].height
-                                              : 0;
+        if (nextDay < day) {
+            for (++dayAt; dayAt < byKey.size() && dayOf(byKey[dayAt]) < day;)
+                ++dayAt;
+            nextDay = dayAtNow();
+        }
+        if (nextHeightKey <= key) {
+            for (++heightAt; heightAt < withHeight.size() && entry[withHeight[heightAt]].key <= key;)
+                ++heightAt;
+            nextHeightKey = heightKeyNow();
+            logHeight = entry[withHeight[heightAt - 1]].height;
+        }
         const qint64 fromLog = logHeight > 0 ? logHeight : fallbackHeight;
         outcome.logHeight = logHeight;
-        if (dayAt < byKey.size() && dayOf(byKey[dayAt]) == day) {
+        if (nextDay == day) {
             // The day's records: one that says the same, else the last in file order.
             size_t end = dayAt;
             qsizetype last = byKey[dayAt];
@@ -218,6 +310,8 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             } else {
                 outcome.height = record.height > 0 ? record.height : dayRecord.height > 0 ? dayRecord.height : fromLog;
                 outcome.kind = outcome.height > 0 ? Kind::Replaced : Kind::NoHeight;
+                if (outcome.kind == Kind::Replaced)
+                    m_replacing.push_back(index);
             }
             continue;
         }
@@ -227,10 +321,13 @@ LogPlacement::LogPlacement(const LogHistory& log, QList<NewRecord> records, floa
             continue;
         }
         outcome.kind = Kind::Inserted;
-        while (placeAt < laterMin.size() && laterMin[placeAt] <= key)
-            ++placeAt;
+        if (nextLater <= key) {
+            for (++placeAt; placeAt < laterMin.size() && laterMin[placeAt] <= key;)
+                ++placeAt;
+            nextLater = laterNow();
+        }
         lastBefore = std::max(lastBefore, qsizetype(placeAt));
-        m_placed.append({index, lastBefore});
+        m_placed.push_back({index, lastBefore, outcome.height});
     }
 }
 
@@ -266,21 +363,22 @@ LogPlacement::Result LogPlacement::apply() const
     qsizetype* const rows = result.rows.data();
     // The replacing record of each entry, -1 for none.
     std::vector<qsizetype> replacement(static_cast<size_t>(m_entries.size()), -1);
-    qsizetype replaced = 0;
-    for (qsizetype i = 0; i < m_outcomes.size(); ++i) {
-        if (m_outcomes[i].kind != Kind::Replaced)
-            continue;
+    for (const qsizetype i : m_replacing) {
         const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), m_outcomes[i].logRow,
                                          [](const Entry& e, qsizetype row) { return e.row < row; });
         replacement[size_t(at - m_entries.cbegin())] = i;
-        ++replaced;
     }
+    const auto replaced = qint64(m_replacing.size());
 
     // Written through a pointer into room for the longest it can be: every
-    // number of the log may grow to its longest, every record be the longest.
-    const qint64 room = bytes.size() + 2 + (m_placed.size() + replaced) * kMostLine + m_entries.size() * kMostNumber;
+    // number of the log may grow to its longest, every record be the longest,
+    // and the last text kept may be copied whole.
+    const qint64 room = bytes.size() + 2 + (qint64(m_placed.size()) + replaced) * kMostLine
+        + m_entries.size() * kMostNumber + kSpill;
     result.bytes = QByteArray(room, Qt::Uninitialized);
     char* const start = result.bytes.data();
+    // What a line of a body's log mostly takes, rather than the most it can.
+    PopulateForWriting(start, std::min(room, bytes.size() + (qint64(m_placed.size()) + replaced) * kTypicalLine));
     char* out = start;
     const char* const from = bytes.constData();
     // Bytes of the log are copied in runs, up to where something changes.
@@ -290,31 +388,34 @@ LogPlacement::Result LogPlacement::apply() const
         out += offset - copied;
         copied = offset;
     };
-    bool renumbering = false;
-    qint64 number = 0;
-    const auto nextNumber = [&] {
-        // As an Add numbers: the number stops at the largest earlier versions hold.
-        number = std::min<qint64>(number + 1, INT_MAX);
-        return number;
-    };
+    std::optional<Numbering> numbering; // from the first new record on
     RecordFields recordFields;
-    qsizetype placed = 0;
+    const NewRecord* const records = m_records.constData();
+    const Outcome* const outcomes = m_outcomes.constData();
+    size_t placed = 0;
     qsizetype outRow = 0;
-    const Placed* const toPlace = m_placed.constData();
     const auto writePlaced = [&](qsizetype before) {
-        for (; placed < m_placed.size() && toPlace[placed].before == before; ++placed) {
-            if (!renumbering) {
-                renumbering = true;
-                number = before > 0 ? m_entries[before - 1].number : 0;
-            }
-            const qsizetype index = toPlace[placed].record;
-            *out++ = ',';
-            out = putNumber(out, nextNumber());
-            out = recordFields.put(out, m_records.at(index), m_outcomes.at(index).height);
-            *out++ = '\r';
-            *out++ = '\n';
-            rows[index] = outRow++;
+        if (placed == m_placed.size() || m_placed[placed].before != before)
+            return;
+        if (!numbering)
+            numbering.emplace(before > 0 ? m_entries[before - 1].number : 0);
+        // Worked on in locals: every byte written could, for all the
+        // compiler knows, be one of the variables outside, read back after it.
+        Numbering& numbers = *numbering;
+        char* to = out;
+        qsizetype row = outRow;
+        const Placed* each = m_placed.data() + placed;
+        const Placed* const end = m_placed.data() + m_placed.size();
+        for (; each != end && each->before == before; ++each) {
+            to = numbers.putNext(to);
+            to = recordFields.put(to, records[each->record], each->height);
+            *to++ = '\r';
+            *to++ = '\n';
+            rows[each->record] = row++;
         }
+        out = to;
+        outRow = row;
+        placed = size_t(each - m_placed.data());
     };
 
     qsizetype entry = 0;
@@ -326,19 +427,18 @@ LogPlacement::Result LogPlacement::apply() const
         copyTo(line.start);
         writePlaced(entry);
         if (const qsizetype by = replacement[size_t(entry)]; by >= 0) {
-            *out++ = ',';
-            if (renumbering) {
-                out = putNumber(out, nextNumber());
+            if (numbering) {
+                out = numbering->putNext(out);
             } else {
-                std::memcpy(out, from + line.start + 1, size_t(e.numberLength));
-                out += e.numberLength;
+                std::memcpy(out, from + line.start, size_t(1 + e.numberLength));
+                out += 1 + e.numberLength;
             }
-            out = recordFields.put(out, m_records.at(by), m_outcomes.at(by).height);
+            out = recordFields.put(out, records[by], outcomes[by].height);
             copied = line.start + line.length; // its line end stays
             rows[by] = outRow;
-        } else if (renumbering) {
-            copyTo(line.start + 1);
-            out = putNumber(out, nextNumber());
+        } else if (numbering) {
+            copyTo(line.start);
+            out = numbering->putNext(out);
             copied = line.start + 1 + e.numberLength;
         }
         ++entry;

@@ -111,6 +111,7 @@ private:
     struct Placed {
         qsizetype record = 0; // index into m_records
         qsizetype before = 0; // the entry it goes in front of; the number of entries for the end
+        qint64 height = 0;    // as its outcome says, kept here for the write
     };
 
     static bool says(const Entry& entry, const NewRecord& record, qint64 key);
@@ -121,5 +122,6 @@ private:
     QList<Entry> m_entries;
     // The entries by date and time, file order among equals.
     std::vector<qsizetype> m_byKey;
-    QList<Placed> m_placed; // the inserted records, in the order they are written
+    std::vector<Placed> m_placed; // the inserted records, in the order they are written
+    std::vector<qsizetype> m_replacing; // the records that take the line of their day's record
 };

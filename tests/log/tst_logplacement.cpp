@@ -46,6 +46,8 @@ private slots:
 
     void put_data();
     void put();
+    void putMany_data();
+    void putMany();
     void nothingToWrite();
     void undo();
     void refusedWhenChangedMeanwhile();
@@ -121,6 +123,47 @@ void TestLogPlacement::put_data()
         << QByteArray(",2147483646,2011_10_13,07:00,170,61,21.107\r\n,2147483647,2011_10_14,08:00,170,60.5,20.934\r\n"
                       ",2147483647,2011_10_15,07:02,170,64,22.145\r\n")
         << QList{Kind::Inserted} << QList<qsizetype>{1};
+
+    // Each number is the one before plus 1, however many digits that takes,
+    // from a hand-edited sign on through 0.
+    QTest::newRow("numbers counted on into one more digit")
+        << QByteArray(",97,2011_10_13,07:00,170,61,21.107\r\n,98,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050), record("2011-10-16", "07:00", 6050)}
+        << 0.0f
+        << QByteArray(",97,2011_10_13,07:00,170,61,21.107\r\n,98,2011_10_14,07:00,170,60.5,20.934\r\n"
+                      ",99,2011_10_15,07:00,170,60.5,20.934\r\n,100,2011_10_16,07:00,170,60.5,20.934\r\n"
+                      ",101,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2, 3};
+    QTest::newRow("numbers counted on into the next hundred")
+        << QByteArray(",01098,2011_10_13,07:00,170,61,21.107\r\n,7,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050)} << 0.0f
+        << QByteArray(",01098,2011_10_13,07:00,170,61,21.107\r\n,1099,2011_10_14,07:00,170,60.5,20.934\r\n"
+                      ",1100,2011_10_15,07:00,170,60.5,20.934\r\n,1101,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2};
+    QTest::newRow("numbers counted on from a sign through 0")
+        << QByteArray(",-2,2011_10_13,07:00,170,61,21.107\r\n,5,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{record("2011-10-14", "07:00", 6050), record("2011-10-15", "07:00", 6050)} << 0.0f
+        << QByteArray(",-2,2011_10_13,07:00,170,61,21.107\r\n,-1,2011_10_14,07:00,170,60.5,20.934\r\n"
+                      ",0,2011_10_15,07:00,170,60.5,20.934\r\n,1,2011_10_20,07:00,170,64,22.145\r\n")
+        << QList{Kind::Inserted, Kind::Inserted} << QList<qsizetype>{1, 2};
+    // Day after day, through the ends of months, of February in a common and
+    // a leap year and of a year, with the time and the height changing between them.
+    QTest::newRow("one a day through the ends of months and years")
+        << QByteArray(",1,2012_03_05,07:00,170,61,21.107\r\n")
+        << QList{record("2011-02-28", "07:00", 6100), record("2011-03-01", "07:00", 6050),
+                 record("2012-01-30", "21:30", 6400), record("2012-01-31", "21:30", 6200, 16000),
+                 record("2012-02-01", "07:00", 6200, 16000), record("2012-02-27", "07:00", 5900),
+                 record("2012-02-28", "07:00", 5900), record("2012-02-29", "07:00", 6500),
+                 record("2012-03-01", "07:00", 6100), record("2012-12-31", "07:00", 6100),
+                 record("2013-01-01", "07:00", 6100)}
+        << 0.0f
+        << QByteArray(",1,2011_02_28,07:00,170,61,21.107\r\n,2,2011_03_01,07:00,170,60.5,20.934\r\n"
+                      ",3,2012_01_30,21:30,170,64,22.145\r\n,4,2012_01_31,21:30,160,62,24.219\r\n"
+                      ",5,2012_02_01,07:00,160,62,24.219\r\n,6,2012_02_27,07:00,170,59,20.415\r\n"
+                      ",7,2012_02_28,07:00,170,59,20.415\r\n,8,2012_02_29,07:00,170,65,22.491\r\n"
+                      ",9,2012_03_01,07:00,170,61,21.107\r\n,10,2012_03_05,07:00,170,61,21.107\r\n"
+                      ",11,2012_12_31,07:00,170,61,21.107\r\n,12,2013_01_01,07:00,170,61,21.107\r\n")
+        << QList<Kind>(11, Kind::Inserted) << QList<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
 
     QTest::newRow("same day kept") << k13 + k15 << QList{record("2011-10-15", "08:00", 6050)} << 0.0f << k13 + k15
                                    << QList{Kind::KeptDiffers} << QList<qsizetype>{-1};
@@ -208,6 +251,94 @@ void TestLogPlacement::put()
     }
     QCOMPARE(history->canUndo(), after != before);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{WeightLogFile::fileName()});
+}
+
+void TestLogPlacement::putMany_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<bool>("between");
+    QTest::addColumn<int>("replacedEvery");
+    QTest::addColumn<int>("later");
+
+    // Enough records for the write to be shared out, split where most of
+    // them are: before the log's first record, among its records (some of
+    // which give way), or behind its last line, which has no line end.
+    QTest::newRow("before the log") << 20000 << false << 0 << 0;
+    QTest::newRow("among the log's records, some replacing them") << 4000 << true << 7 << 4000;
+    QTest::newRow("behind the log") << 0 << false << 0 << 20000;
+}
+
+// A log of 3,000 records, one every other day, with a note above them, one
+// in the middle and one without line end below, and records put in before,
+// among and after them: each line as the rule writes it, every number one
+// more than the one before.
+void TestLogPlacement::putMany()
+{
+    QFETCH(int, earlier);
+    QFETCH(bool, between);
+    QFETCH(int, replacedEvery);
+    QFETCH(int, later);
+    constexpr int kLogRecords = 3000;
+    const QDate first(1990, 1, 1);
+    const auto line = [](qint64 number, QDate day, const char* rest) {
+        return ',' + QByteArray::number(number) + ',' + day.toString(u"yyyy_MM_dd").toLatin1() + rest;
+    };
+    const char* const kept = ",07:00,170,61,21.107\r\n";
+    const char* const put = ",06:50,170,60.5,20.934\r\n";
+    const char* const replacing = ",08:00,170,64,22.145\r\n";
+    QByteArray log = "note\r\n";
+    for (int k = 0; k < kLogRecords; ++k) {
+        log += line(k + 1, first.addDays(2 * k), kept);
+        if (k == kLogRecords / 2)
+            log += "memo in the middle\r\n";
+    }
+    log += "memo";
+
+    QList<NewRecord> records;
+    QList<Kind> kinds;
+    QList<qsizetype> rows;
+    QByteArray expected = "note\r\n";
+    qsizetype row = 1;
+    qint64 number = 0;
+    const auto add = [&](QDate day, const char* text, qint64 weight, bool replaces) {
+        records.append({day, replaces ? QTime(8, 0) : QTime(6, 50), weight, 0, replaces});
+        kinds.append(replaces ? Kind::Replaced : Kind::Inserted);
+        rows.append(row++);
+        expected += line(++number, day, text);
+    };
+    for (int i = earlier; i > 0; --i)
+        add(first.addDays(-i), put, 6050, false);
+    for (int k = 0; k < kLogRecords; ++k) {
+        const QDate day = first.addDays(2 * k);
+        if (replacedEvery > 0 && k % replacedEvery == 3) {
+            add(day, replacing, 6400, true);
+        } else {
+            expected += line(++number, day, kept);
+            ++row;
+        }
+        if (k == kLogRecords / 2) {
+            expected += "memo in the middle\r\n";
+            ++row;
+        }
+        if (between && k + 1 < kLogRecords)
+            add(day.addDays(1), put, 6050, false);
+    }
+    expected += "memo";
+    ++row;
+    if (later > 0)
+        expected += "\r\n";
+    for (int i = 1; i <= later; ++i)
+        add(first.addDays(2 * (kLogRecords - 1) + i), put, 6050, false);
+
+    const auto history = historyOf(log);
+    const LogHistory::PutResult result = history->put(records, 0);
+    QList<Kind> seen;
+    for (const LogPlacement::Outcome& outcome : result.outcomes)
+        seen << outcome.kind;
+    QCOMPARE(seen, kinds);
+    QCOMPARE(result.rows, rows);
+    QCOMPARE(history->bytes(), expected);
+    QCOMPARE(readBytes(logPath()), expected);
 }
 
 void TestLogPlacement::nothingToWrite()
