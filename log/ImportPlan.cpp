@@ -1,10 +1,8 @@
 #include "ImportPlan.h"
 
 #include "CivilDate.h"
+#include "FreshMemory.h"
 #include "NumberCheck.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -163,20 +161,12 @@ void ImportPlan::reserve(qsizetype rows)
 
 void ImportPlan::faultInRows(qsizetype rows)
 {
-#ifdef MADV_POPULATE_WRITE
     if (m_parts.empty() || m_partLine.back() != 0)
         return;
-    const std::vector<ImportRow>& part = m_parts.back();
-    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    std::vector<ImportRow>& part = m_parts.back();
     const auto room = std::min(part.capacity() - part.size(), size_t(rows));
     // The pages wholly ahead of the last row: the one it is on is in already.
-    const auto begin = (quintptr(part.data() + part.size()) + page - 1) & ~(page - 1);
-    const auto end = quintptr(part.data() + part.size() + room) & ~(page - 1);
-    if (page > 1 && end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a refusal costs nothing
-#else
-    Q_UNUSED(rows);
-#endif
+    PopulateForWriting(reinterpret_cast<char*>(part.data() + part.size()), qint64(room * sizeof(ImportRow)));
 }
 
 void ImportPlan::addDetail(qsizetype index, QString detail)

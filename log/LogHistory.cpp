@@ -4,6 +4,7 @@
 #include "Bmi.h"
 #include "FileCause.h"
 #include "FolderFlushError.h"
+#include "FreshMemory.h"
 #include "InParts.h"
 #include "Hundredths.h"
 #include "LogChangedError.h"
@@ -17,9 +18,6 @@
 
 #include <QFile>
 #include <QScopeGuard>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,24 +39,14 @@ bool isDigits(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A log of many megabytes is read into fresh memory, where faulting in each
-// small page as the read reaches it costs more than the copy itself: the
-// pages are asked for in one call first, where the system offers that. Not
-// as large pages: on a virtual machine that hands free memory back to its
-// host, a large page is often one the host has to find again, which made
-// the same opening take 3 ms one time and 70 ms the next.
+// A log of many megabytes is read into fresh memory, its pages asked for in
+// one call (PopulateForWriting). Not as large pages: on a virtual machine
+// that hands free memory back to its host, a large page is often one the
+// host has to find again, which made the same opening take 3 ms one time and
+// 70 ms the next.
 void populate(char* data, qint64 length)
 {
-#ifdef MADV_POPULATE_WRITE
-    const qint64 page = ::sysconf(_SC_PAGESIZE);
-    const auto begin = (quintptr(data) + quintptr(page) - 1) & ~quintptr(page - 1);
-    const auto end = (quintptr(data) + quintptr(length)) & ~quintptr(page - 1);
-    if (page > 0 && end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); // a refusal costs nothing
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(length);
-#endif
+    PopulateForWriting(data, length);
 }
 
 // The dates and times a run of lines names, taken line by line or run after
