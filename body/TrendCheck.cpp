@@ -5,16 +5,15 @@
 
 std::optional<double> TrendCheck::trendAround(const WeightTrend& trend, QDate day)
 {
-    const WeightTrend::Days days = trend.days();
-    const auto at = std::lower_bound(days.cbegin(), days.cend(), day,
-                                     [](const WeightTrend::Day& d, QDate date) { return d.date < date; });
-    if (at != days.cbegin())
-        return std::prev(at)->trendKg;
+    // The first day from day on; the one before it settled the trend day is held against.
+    const qsizetype at = trend.firstDayAfter(day.addDays(-1));
+    if (at > 0)
+        return trend.trendOfDay(at - 1);
     // The first day: nothing before it has settled a trend, the next day's weight stands for it.
-    const auto next = at != days.cend() && at->date == day ? std::next(at) : at;
-    if (next == days.cend())
+    const qsizetype next = at < trend.dayCount() && trend.dateOfDay(at) == day ? at + 1 : at;
+    if (next == trend.dayCount())
         return std::nullopt;
-    return next->meanKg;
+    return trend.meanOfDay(next);
 }
 
 bool TrendCheck::isFar(double kg, double trendKg)

@@ -172,6 +172,12 @@ public:
     bool afterGap(qsizetype day) const;
     // The day the point at index belongs to.
     qsizetype dayOfPoint(qsizetype index) const;
+    // The date of day index, without working out its trend or mean.
+    QDate dateOfDay(qsizetype day) const { return dateAt(firstPointOf(day)); }
+    // The first day whose date is after date; dayCount() when none is. Looking
+    // a date up through days() would work out each day it passes, trend and
+    // all; this reads only the dates.
+    qsizetype firstDayAfter(QDate date) const;
 
     // The trend as it stood at the end of date: that of the last day with a
     // record on or before it; none before the first record.
@@ -212,9 +218,6 @@ private:
     qint64 julianDayAt(qsizetype index) const;
     // The trend at the end of day, from that at the end of the day before.
     double trendAfter(double before, qsizetype day) const;
-    // The first day whose date is after date.
-    qsizetype firstDayAfter(QDate date) const;
-
     QList<Packed> m_points;
     QList<Whole> m_whole;
     QList<RowRun> m_rows;

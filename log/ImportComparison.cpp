@@ -51,11 +51,10 @@ ImportComparison::ImportComparison(ImportPlan&& plan, const LogHistory& log, flo
     // as for a correction), one lookup a day.
     const WeightTrend trend = log.rowCount() > 0 ? WeightTrend(HistoryPoints(log)) : WeightTrend();
     const auto nearTrend = [&trend](QDate day) -> std::optional<double> {
-        const WeightTrend::Days days = trend.days();
-        const auto at = std::lower_bound(days.cbegin(), days.cend(), day,
-                                         [](const WeightTrend::Day& d, QDate date) { return d.date < date; });
-        const bool nearAfter = at != days.cend() && at->date.toJulianDay() - day.toJulianDay() <= kNearTrendDays;
-        const bool nearBefore = at != days.cbegin() && day.toJulianDay() - std::prev(at)->date.toJulianDay() <= kNearTrendDays;
+        const qsizetype at = trend.firstDayAfter(day.addDays(-1)); // the first day from day on
+        const qint64 julian = day.toJulianDay();
+        const bool nearAfter = at < trend.dayCount() && trend.dateOfDay(at).toJulianDay() - julian <= kNearTrendDays;
+        const bool nearBefore = at > 0 && julian - trend.dateOfDay(at - 1).toJulianDay() <= kNearTrendDays;
         return nearAfter || nearBefore ? TrendCheck::trendAround(trend, day) : std::nullopt;
     };
     // The days of the span the log has records of: only another reading of
