@@ -1,7 +1,7 @@
 // Records from elsewhere, on files of the sizes people bring:
 // - the preview of a CSV of 1,000,000 rows (read, every row parsed, and
 //   compared with a ten-year log), beside reading the same file in the same
-//   1 MiB steps and finding its line ends with memchr, with the threads the
+//   steps as the import and finding its line ends with memchr, with the threads the
 //   machine has and pinned to one core; the read, the comparison and the
 //   freeing of the memory of both are timed apart too;
 // - a 1 MiB table whose first row opens a quote that never closes, followed
@@ -19,6 +19,7 @@
 #include "BenchLogs.h"
 #include "ImportComparison.h"
 #include "ImportSource.h"
+#include "SourceFile.h"
 #include "LogHistory.h"
 
 #include <QFile>
@@ -154,13 +155,13 @@ QString csvOf(bool quoted)
     return path;
 }
 
-// Read in 1 MiB steps, as the import reads, and every line end found.
+// Read in the steps the import reads in, and every line end found.
 void BM_CsvReadAndMemchr(benchmark::State& state)
 {
     const bool quoted = state.range(0) != 0;
     const OneCore pinned(state.range(1) != 0);
     const QByteArray path = QFile::encodeName(csvOf(quoted));
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QByteArray buffer(SourceFile::kBlock, Qt::Uninitialized);
     const std::string name = csvName("memchr", quoted, state.range(1) != 0);
     for (auto _ : state) {
         const Timed timed(name);

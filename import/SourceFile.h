@@ -30,6 +30,8 @@ public:
 
     // A line longer than this is given cut to it: no table row or record is.
     static constexpr qsizetype kLongestLine = 1 << 20;
+    // A block is read at once, and may be read by several threads.
+    static constexpr qsizetype kBlock = 2 << 20;
 
     SourceFile(const QString& path, const ImportOptions& options);
 
@@ -72,9 +74,6 @@ public:
     void checkUnchanged() const;
 
 private:
-    // A block is read at once, and may be read by several threads.
-    static constexpr qsizetype kBlock = 2 << 20;
-
     // Reads up to length bytes at offset into to; 0 at the end of the file.
     qint64 readSome(qint64 offset, char* to, qint64 length);
 
