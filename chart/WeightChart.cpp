@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -111,6 +112,11 @@ WeightChart::WeightChart(QWidget* parent)
     m_trendLine = new TrendGraph(xAxis, yAxis);
     m_mark = addGraph();
     m_mark->setLineStyle(QCPGraph::lsNone);
+    m_dots->setCounter([this](const QCPRange& keys) {
+        return firstIndexBeyond(keys.upper, false) - firstIndexBeyond(keys.lower, true);
+    });
+    m_dots->setBeforeDraw([this] { thinForDrawing(); });
+    m_trendLine->setBeforeDraw([this] { thinForDrawing(); });
 
     connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &WeightChart::onAxisRangeChanged);
     connect(this, &QCustomPlot::beforeReplot, this, &WeightChart::beforeEachReplot);
@@ -158,6 +164,47 @@ double WeightChart::keyOfPoint(qsizetype index) const
     return keyOf(m_trend.dateAt(index), m_trend.timeAt(index));
 }
 
+qsizetype WeightChart::firstIndexBeyond(double key, bool atKey) const
+{
+    // The points are in date and time order, so their keys are too.
+    qsizetype low = 0;
+    qsizetype high = m_trend.pointCount();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        const double k = keyOfPoint(middle);
+        if (atKey ? k < key : k <= key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+template<class Take>
+void WeightChart::forEachLinePoint(qsizetype firstDay, qsizetype lastDay, Take&& take) const
+{
+    // The trends a stretch of days at a time: a long log's all at once would
+    // be 8 bytes a day more, only to be read once.
+    constexpr qsizetype kDaysAtOnce = 4096;
+    bool any = false;
+    double lastKey = 0;
+    for (qsizetype from = firstDay; from <= lastDay; from += kDaysAtOnce) {
+        const qsizetype end = std::min(lastDay + 1, from + kDaysAtOnce);
+        const QList<double> trends = m_trend.trendsOfDays(from, end);
+        for (qsizetype d = from; d < end; ++d) {
+            // No line across a gap: nothing was measured there, and the trend
+            // after it restarts from the first new record.
+            if (m_trend.afterGap(d) && any && !take((lastKey + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()))
+                return;
+            // Drawn at the day's last record, where the day's weight has been taken in.
+            lastKey = keyOfPoint(m_trend.firstPointOf(d + 1) - 1);
+            any = true;
+            if (!take(lastKey, trends[d - from]))
+                return;
+        }
+    }
+}
+
 void WeightChart::fillShown()
 {
     // What the axis shows and as much again on either side, so that a drag
@@ -168,24 +215,20 @@ void WeightChart::fillShown()
         return;
     m_filled = QCPRange(axis.lower - axis.size(), axis.upper + axis.size());
     const qsizetype count = m_trend.pointCount();
-    // The points are in date and time order, so their keys are too.
-    const auto firstBeyond = [&](double key, bool atKey) {
-        qsizetype low = 0;
-        qsizetype high = count;
-        while (low < high) {
-            const qsizetype middle = low + (high - low) / 2;
-            const double k = keyOfPoint(middle);
-            if (atKey ? k < key : k <= key)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
+    // Far more records in view than pixel columns: what is drawn of them is
+    // worked out before each drawing (see thinForDrawing()).
+    const qsizetype inView = firstIndexBeyond(axis.upper, false) - firstIndexBeyond(axis.lower, true);
+    m_thinned = double(inView) > m_thinnedAbove * std::max(1.0, axisPixels());
+    m_thinnedFor = {};
+    m_dots->setAdaptiveSampling(true);
+    if (m_thinned) {
+        m_dots->data()->clear();
+        m_trendLine->data()->clear();
+        return;
+    }
     // One more each side: the trend's line runs on to the edge of the plot.
-    const qsizetype from = std::max<qsizetype>(0, firstBeyond(m_filled.lower, true) - 1);
-    const qsizetype to = std::min(count, firstBeyond(m_filled.upper, false) + 1);
-    m_filledFrom = from;
+    const qsizetype from = std::max<qsizetype>(0, firstIndexBeyond(m_filled.lower, true) - 1);
+    const qsizetype to = std::min(count, firstIndexBeyond(m_filled.upper, false) + 1);
     QVector<QCPGraphData> dots;
     dots.reserve(to - from);
     for (qsizetype i = from; i < to; ++i)
@@ -198,18 +241,175 @@ void WeightChart::fillShown()
         const qsizetype firstDay = std::max<qsizetype>(0, m_trend.dayOfPoint(from) - 1);
         const qsizetype lastDay = std::min(m_trend.dayCount() - 1, m_trend.dayOfPoint(to - 1) + 1);
         line.reserve(lastDay - firstDay + 1);
-        const QList<double> trends = m_trend.trendsOfDays(firstDay, lastDay + 1);
-        for (qsizetype d = firstDay; d <= lastDay; ++d) {
-            // Drawn at the day's last record, where the day's weight has been taken in.
-            const qsizetype next = m_trend.firstPointOf(d + 1);
-            // No line across a gap: nothing was measured there, and the trend
-            // after it restarts from the first new record.
-            if (m_trend.afterGap(d) && !line.isEmpty())
-                line.append({(line.constLast().key + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()});
-            line.append({keyOfPoint(next - 1), trends[d - firstDay]});
-        }
+        forEachLinePoint(firstDay, lastDay, [&](double key, double kg) {
+            line.append({key, kg});
+            return true;
+        });
     }
     m_trendLine->data()->set(line, true);
+}
+
+void WeightChart::setThinnedAbove(double recordsPerColumn)
+{
+    m_thinnedAbove = recordsPerColumn;
+    m_filled = QCPRange();
+    fitValueRange();
+    replot(rpQueuedReplot);
+}
+
+void WeightChart::thinForDrawing()
+{
+    if (!m_thinned)
+        return;
+    // The sampling goes by the pixels under the records: a range or a size
+    // of the plot of its own (a page, a file) takes its own.
+    const std::tuple<QCPRange, QCPRange, QRect> now(xAxis->range(), yAxis->range(), axisRect()->rect());
+    if (now == m_thinnedFor)
+        return;
+    m_thinnedFor = now;
+    thinDots(xAxis->range());
+    thinTrendLine(xAxis->range());
+}
+
+void WeightChart::thinDots(const QCPRange& keys)
+{
+    // The records the plot would look at: those in view and the one beyond
+    // either end. The sampling of dots picks among the records of a pixel
+    // column by their count and place in it, which a copy of fewer would
+    // change: it is asked for what it draws of them all, and that is held
+    // and drawn as it is. Their copy lives only while it is asked.
+    const qsizetype from = std::max<qsizetype>(0, firstIndexBeyond(keys.lower, true) - 1);
+    const qsizetype to = std::min(m_trend.pointCount(), firstIndexBeyond(keys.upper, false) + 1);
+    {
+        QVector<QCPGraphData> dots;
+        dots.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i)
+            dots.append({keyOfPoint(i), m_trend.weightAt(i)});
+        m_dots->setAdaptiveSampling(true);
+        m_dots->data()->set(dots, true);
+    }
+    const QVector<QCPGraphData> drawn = m_dots->drawnDots();
+    m_dots->data()->set(drawn, true);
+    m_dots->data()->squeeze();
+    m_dots->setAdaptiveSampling(false);
+}
+
+void WeightChart::thinTrendLine(const QCPRange& keys)
+{
+    // The points of the line the plot would look at: those in view and the
+    // one beyond either end, starting two days before the first in view so
+    // that the one before it and a gap's mark between are among them.
+    const qsizetype firstInView = firstIndexBeyond(keys.lower, true);
+    const qsizetype lastDay = m_trend.dayCount() - 1;
+    const qsizetype firstDay =
+        std::max<qsizetype>(0, (firstInView < m_trend.pointCount() ? m_trend.dayOfPoint(firstInView) : lastDay) - 2);
+    const auto eachSeen = [&](auto&& take) {
+        std::optional<QCPGraphData> before;
+        bool any = false;
+        forEachLinePoint(firstDay, lastDay, [&](double key, double kg) {
+            if (key < keys.lower) {
+                before = QCPGraphData(key, kg);
+                return true;
+            }
+            if (before)
+                take(*std::exchange(before, std::nullopt));
+            take(QCPGraphData(key, kg));
+            any = true;
+            return key <= keys.upper;
+        });
+        if (before && !any)
+            take(*before);
+    };
+
+    // The plot's sampling of a line takes its points a pixel column at a
+    // time, from the pixel under the first of them to one pixel on, and
+    // draws each column's first, lowest, highest and last; a column of one
+    // point is drawn as it is. Those four of each column, with every mark of
+    // a gap, are drawn alike. Columns are parted further at the ends of the
+    // view, so that the weights in it keep their extremes.
+    const auto columnStart = [&](double key) { return xAxis->pixelToCoord(int(xAxis->coordToPixel(key))); };
+    QVector<QCPGraphData> kept;
+    qsizetype seen = 0;
+    double firstKey = 0;
+    double lastKey = 0;
+    double start = 0;
+    double width = 0;
+    QVector<QCPGraphData> column; // the points of the part of a column so far: first, lowest, highest, last
+    qsizetype lowest = 0;
+    qsizetype highest = 0;
+    int side = 0;
+    const auto flush = [&] {
+        if (column.isEmpty())
+            return;
+        std::array<qsizetype, 4> at = {0, lowest, highest, column.size() - 1};
+        std::sort(at.begin(), at.end());
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (i == 0 || at[i] != at[i - 1])
+                kept.append(column[at[i]]);
+        }
+        column.clear();
+    };
+    eachSeen([&](const QCPGraphData& p) {
+        if (seen == 0) {
+            firstKey = p.key;
+            start = columnStart(p.key);
+            width = std::abs(start - xAxis->pixelToCoord(xAxis->coordToPixel(start) + 1));
+        }
+        ++seen;
+        lastKey = p.key;
+        const int pSide = p.key < keys.lower ? 0 : p.key > keys.upper ? 2 : 1;
+        if (p.key >= start + width && seen > 1) {
+            flush();
+            start = columnStart(p.key);
+        } else if (pSide != side || qIsNaN(p.value)) {
+            flush();
+        }
+        side = pSide;
+        if (qIsNaN(p.value)) {
+            kept.append(p);
+            return;
+        }
+        // Only the four may be needed: once it has them, the column lets go
+        // of its last point for the one that comes after it.
+        if (column.size() == 4) {
+            std::array<qsizetype, 3> at = {0, lowest, highest};
+            std::sort(at.begin(), at.end());
+            const qsizetype wasLowest = lowest;
+            const qsizetype wasHighest = highest;
+            QVector<QCPGraphData> three;
+            for (qsizetype i = 0; i < 3; ++i) {
+                if (i > 0 && at[i] == at[i - 1])
+                    continue;
+                if (at[i] == wasLowest)
+                    lowest = three.size();
+                if (at[i] == wasHighest)
+                    highest = three.size();
+                three.append(column[at[i]]);
+            }
+            column = std::move(three);
+        }
+        if (column.isEmpty()) {
+            lowest = highest = 0;
+        } else if (p.value < column[lowest].value) {
+            lowest = column.size();
+        } else if (p.value > column[highest].value) {
+            highest = column.size();
+        }
+        column.append(p);
+    });
+    flush();
+
+    // The plot samples only where it finds two points or more a pixel on
+    // average: unless both all of them and those kept are well above that,
+    // it draws them all, and is given them all.
+    const double span = std::abs(xAxis->coordToPixel(firstKey) - xAxis->coordToPixel(lastKey));
+    const double sampledFrom = 2 * span + 2;
+    if (double(seen) < sampledFrom + 2 || double(kept.size()) < sampledFrom + 2) {
+        kept.clear();
+        kept.reserve(seen);
+        eachSeen([&](const QCPGraphData& p) { kept.append(p); });
+    }
+    m_trendLine->data()->set(kept, true);
 }
 
 void WeightChart::setTrend(WeightTrend trend)
@@ -523,9 +723,34 @@ void WeightChart::fitValueRange()
     fillShown();
     const QCPRange keys = xAxis->range();
     bool found = false;
-    QCPRange values = m_dots->getValueRange(found, QCP::sdBoth, keys);
+    QCPRange values;
     bool foundTrend = false;
-    const QCPRange trendValues = m_trendLine->getValueRange(foundTrend, QCP::sdBoth, keys);
+    QCPRange trendValues;
+    if (m_thinned) {
+        // The graphs hold what is drawn at the scale they were last drawn
+        // at: the weights in view from the records themselves.
+        const auto take = [](bool& found, QCPRange& range, double kg) {
+            if (qIsNaN(kg))
+                return;
+            range = found ? QCPRange(qMin(range.lower, kg), qMax(range.upper, kg)) : QCPRange(kg, kg);
+            found = true;
+        };
+        const qsizetype from = firstIndexBeyond(keys.lower, true);
+        const qsizetype to = firstIndexBeyond(keys.upper, false);
+        for (qsizetype i = from; i < to; ++i)
+            take(found, values, m_trend.weightAt(i));
+        if (from < to) {
+            forEachLinePoint(std::max<qsizetype>(0, m_trend.dayOfPoint(from) - 1), m_trend.dayOfPoint(to - 1),
+                             [&](double key, double kg) {
+                                 if (key >= keys.lower && key <= keys.upper)
+                                     take(foundTrend, trendValues, kg);
+                                 return key <= keys.upper;
+                             });
+        }
+    } else {
+        values = m_dots->getValueRange(found, QCP::sdBoth, keys);
+        trendValues = m_trendLine->getValueRange(foundTrend, QCP::sdBoth, keys);
+    }
     if (foundTrend) {
         values = found ? QCPRange(qMin(values.lower, trendValues.lower), qMax(values.upper, trendValues.upper))
                        : trendValues;
@@ -547,18 +772,18 @@ void WeightChart::fitValueRange()
 
 qsizetype WeightChart::pointAt(const QPointF& pos) const
 {
+    // From the records themselves: the graphs may hold only the dots drawn.
     const double low = xAxis->pixelToCoord(pos.x() - kPickRadius);
     const double high = xAxis->pixelToCoord(pos.x() + kPickRadius);
-    const auto data = m_dots->data();
     qsizetype best = -1;
     double bestDistance = kPickRadius * kPickRadius;
-    for (auto it = data->findBegin(qMin(low, high), false); it != data->findEnd(qMax(low, high), false); ++it) {
-        const QPointF at(xAxis->coordToPixel(it->key), yAxis->coordToPixel(it->value));
-        const QPointF d = at - pos;
+    const qsizetype end = firstIndexBeyond(qMax(low, high), false);
+    for (qsizetype i = firstIndexBeyond(qMin(low, high), true); i < end; ++i) {
+        const QPointF d = pixelOf(i) - pos;
         const double distance = d.x() * d.x() + d.y() * d.y();
         if (distance <= bestDistance) {
             bestDistance = distance;
-            best = m_filledFrom + (it - data->constBegin());
+            best = i;
         }
     }
     return best;
