@@ -7,6 +7,7 @@
 #include "DateTicker.h"
 #include "DotGraph.h"
 #include "TrendGraph.h"
+#include "WeightChartExtremes.h"
 #include "TrendSummary.h"
 #include "WeightTicker.h"
 
@@ -218,7 +219,7 @@ void WeightChart::fillShown()
     // Far more records in view than pixel columns: what is drawn of them is
     // worked out before each drawing (see thinForDrawing()).
     const qsizetype inView = firstIndexBeyond(axis.upper, false) - firstIndexBeyond(axis.lower, true);
-    m_thinned = double(inView) > m_thinnedAbove * std::max(1.0, axisPixels());
+    m_thinned = inView >= m_thinnedFrom && double(inView) > m_thinnedAbove * std::max(1.0, axisPixels());
     m_thinnedFor = {};
     m_dots->setAdaptiveSampling(true);
     if (m_thinned) {
@@ -249,9 +250,10 @@ void WeightChart::fillShown()
     m_trendLine->data()->set(line, true);
 }
 
-void WeightChart::setThinnedAbove(double recordsPerColumn)
+void WeightChart::setThinnedAbove(double recordsPerColumn, qsizetype fromRecords)
 {
     m_thinnedAbove = recordsPerColumn;
+    m_thinnedFrom = fromRecords;
     m_filled = QCPRange();
     fitValueRange();
     replot(rpQueuedReplot);
@@ -303,22 +305,18 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
     const qsizetype lastDay = m_trend.dayCount() - 1;
     const qsizetype firstDay =
         std::max<qsizetype>(0, (firstInView < m_trend.pointCount() ? m_trend.dayOfPoint(firstInView) : lastDay) - 2);
-    const auto eachSeen = [&](auto&& take) {
-        std::optional<QCPGraphData> before;
-        bool any = false;
-        forEachLinePoint(firstDay, lastDay, [&](double key, double kg) {
-            if (key < keys.lower) {
-                before = QCPGraphData(key, kg);
-                return true;
-            }
-            if (before)
-                take(*std::exchange(before, std::nullopt));
-            take(QCPGraphData(key, kg));
-            any = true;
-            return key <= keys.upper;
-        });
-        if (before && !any)
-            take(*before);
+    std::optional<QCPGraphData> before;
+    // Gives take each point the plot would look at; take(point) returns
+    // whether the next is wanted, the one after the view's end is the last.
+    const auto inView = [&](const QCPGraphData& p, auto&& take) {
+        if (p.key < keys.lower) {
+            before = p;
+            return true;
+        }
+        if (before)
+            take(*std::exchange(before, std::nullopt));
+        take(p);
+        return p.key <= keys.upper;
     };
 
     // The plot's sampling of a line takes its points a pixel column at a
@@ -334,31 +332,36 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
     double lastKey = 0;
     double start = 0;
     double width = 0;
-    QVector<QCPGraphData> column; // the points of the part of a column so far: first, lowest, highest, last
-    qsizetype lowest = 0;
-    qsizetype highest = 0;
-    int side = 0;
-    const auto flush = [&] {
-        if (column.isEmpty())
-            return;
-        std::array<qsizetype, 4> at = {0, lowest, highest, column.size() - 1};
-        std::sort(at.begin(), at.end());
-        for (qsizetype i = 0; i < 4; ++i) {
-            if (i == 0 || at[i] != at[i - 1])
-                kept.append(column[at[i]]);
-        }
-        column.clear();
+    // The part of a column so far: its first, lowest, highest and last
+    // point, each with its place among those seen.
+    struct Kept {
+        qsizetype at = -1;
+        QCPGraphData point;
     };
-    eachSeen([&](const QCPGraphData& p) {
-        if (seen == 0) {
+    std::array<Kept, 4> column; // first, lowest, highest, last
+    int side = 0;
+    kept.reserve(qsizetype(4 * std::max(1.0, axisRect()->width() + 2.0)));
+    const auto flush = [&] {
+        if (column[0].at < 0)
+            return;
+        std::array<Kept, 4> inOrder = column;
+        std::sort(inOrder.begin(), inOrder.end(), [](const Kept& a, const Kept& b) { return a.at < b.at; });
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (i == 0 || inOrder[i].at != inOrder[i - 1].at)
+                kept.append(inOrder[i].point);
+        }
+        column[0].at = -1;
+    };
+    // The point at place at among those the plot looks at.
+    const auto add = [&](const QCPGraphData& p, qsizetype at) {
+        if (at == 0) {
             firstKey = p.key;
             start = columnStart(p.key);
             width = std::abs(start - xAxis->pixelToCoord(xAxis->coordToPixel(start) + 1));
         }
-        ++seen;
         lastKey = p.key;
         const int pSide = p.key < keys.lower ? 0 : p.key > keys.upper ? 2 : 1;
-        if (p.key >= start + width && seen > 1) {
+        if (p.key >= start + width && at > 0) {
             flush();
             start = columnStart(p.key);
         } else if (pSide != side || qIsNaN(p.value)) {
@@ -369,34 +372,59 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
             kept.append(p);
             return;
         }
-        // Only the four may be needed: once it has them, the column lets go
-        // of its last point for the one that comes after it.
-        if (column.size() == 4) {
-            std::array<qsizetype, 3> at = {0, lowest, highest};
-            std::sort(at.begin(), at.end());
-            const qsizetype wasLowest = lowest;
-            const qsizetype wasHighest = highest;
-            QVector<QCPGraphData> three;
-            for (qsizetype i = 0; i < 3; ++i) {
-                if (i > 0 && at[i] == at[i - 1])
-                    continue;
-                if (at[i] == wasLowest)
-                    lowest = three.size();
-                if (at[i] == wasHighest)
-                    highest = three.size();
-                three.append(column[at[i]]);
+        const Kept k{at, p};
+        if (column[0].at < 0) {
+            column = {k, k, k, k};
+            return;
+        }
+        if (p.value < column[1].point.value)
+            column[1] = k;
+        else if (p.value > column[2].point.value)
+            column[2] = k;
+        column[3] = k;
+    };
+    const auto take = [&](const QCPGraphData& p) { add(p, seen++); };
+    const auto keyOfDay = [&](qsizetype day) { return keyOfPoint(m_trend.firstPointOf(day + 1) - 1); };
+    QList<double> trends; // those of a stretch of days, from trendsFrom
+    qsizetype trendsFrom = 0;
+    double dayKey = 0;
+    for (qsizetype d = firstDay; d <= lastDay;) {
+        if (d > firstDay && m_trend.afterGap(d)
+            && !inView(QCPGraphData((dayKey + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()), take))
+            break;
+        constexpr qsizetype kStretch = WeightChartExtremes::kStretch;
+        // A stretch of days within the column so far, in view: its first,
+        // lowest, highest and last day stand for it.
+        if (d % kStretch == 0 && d + kStretch - 1 <= lastDay && column[0].at >= 0 && side == 1 && !before) {
+            const WeightChartExtremes::Stretch& stretch = m_extremes.daysFrom(d);
+            const double endKey = keyOfDay(d + kStretch - 1);
+            if (!stretch.gap && keyOfDay(d) >= keys.lower && endKey <= keys.upper && endKey < start + width) {
+                std::array<std::pair<qsizetype, double>, 4> days = {
+                    {{d, stretch.first}, {stretch.lowAt, stretch.low}, {stretch.highAt, stretch.high},
+                     {d + kStretch - 1, stretch.last}}};
+                std::sort(days.begin(), days.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (qsizetype i = 0; i < 4; ++i) {
+                    if (i == 0 || days[i].first != days[i - 1].first)
+                        add(QCPGraphData(keyOfDay(days[i].first), days[i].second), seen + days[i].first - d);
+                }
+                seen += kStretch;
+                dayKey = endKey;
+                d += kStretch;
+                continue;
             }
-            column = std::move(three);
         }
-        if (column.isEmpty()) {
-            lowest = highest = 0;
-        } else if (p.value < column[lowest].value) {
-            lowest = column.size();
-        } else if (p.value > column[highest].value) {
-            highest = column.size();
+        if (d < trendsFrom || d >= trendsFrom + trends.size()) {
+            trendsFrom = d;
+            trends = m_trend.trendsOfDays(d, std::min(lastDay + 1, (d / kStretch + 1) * kStretch));
         }
-        column.append(p);
-    });
+        dayKey = keyOfDay(d);
+        if (!inView(QCPGraphData(dayKey, trends[d - trendsFrom]), take))
+            break;
+        ++d;
+    }
+    if (before && seen == 0)
+        take(*before);
     flush();
 
     // The plot samples only where it finds two points or more a pixel on
@@ -407,7 +435,11 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
     if (double(seen) < sampledFrom + 2 || double(kept.size()) < sampledFrom + 2) {
         kept.clear();
         kept.reserve(seen);
-        eachSeen([&](const QCPGraphData& p) { kept.append(p); });
+        before.reset();
+        const auto keep = [&](const QCPGraphData& p) { kept.append(p); };
+        forEachLinePoint(firstDay, lastDay, [&](double key, double kg) { return inView(QCPGraphData(key, kg), keep); });
+        if (before && kept.isEmpty())
+            kept.append(*before);
     }
     m_trendLine->data()->set(kept, true);
 }
@@ -415,6 +447,7 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
 void WeightChart::setTrend(WeightTrend trend)
 {
     m_trend = std::move(trend);
+    m_extremes.reset(&m_trend);
     // Filled again for the window the new records are shown in.
     m_filled = QCPRange();
     m_dots->data()->clear();
@@ -729,23 +762,22 @@ void WeightChart::fitValueRange()
     if (m_thinned) {
         // The graphs hold what is drawn at the scale they were last drawn
         // at: the weights in view from the records themselves.
-        const auto take = [](bool& found, QCPRange& range, double kg) {
-            if (qIsNaN(kg))
-                return;
-            range = found ? QCPRange(qMin(range.lower, kg), qMax(range.upper, kg)) : QCPRange(kg, kg);
-            found = true;
-        };
         const qsizetype from = firstIndexBeyond(keys.lower, true);
         const qsizetype to = firstIndexBeyond(keys.upper, false);
-        for (qsizetype i = from; i < to; ++i)
-            take(found, values, m_trend.weightAt(i));
+        if (const std::optional<QCPRange> weights = m_extremes.weightsOf(from, to)) {
+            values = *weights;
+            found = true;
+        }
         if (from < to) {
-            forEachLinePoint(std::max<qsizetype>(0, m_trend.dayOfPoint(from) - 1), m_trend.dayOfPoint(to - 1),
-                             [&](double key, double kg) {
-                                 if (key >= keys.lower && key <= keys.upper)
-                                     take(foundTrend, trendValues, kg);
-                                 return key <= keys.upper;
-                             });
+            // The days whose point of the line, at their last record, is in view.
+            const qsizetype firstDay = m_trend.dayOfPoint(from);
+            qsizetype lastDay = m_trend.dayOfPoint(to - 1);
+            if (keyOfPoint(m_trend.firstPointOf(lastDay + 1) - 1) > keys.upper)
+                --lastDay;
+            if (const std::optional<QCPRange> trends = m_extremes.trendsOf(firstDay, lastDay + 1)) {
+                trendValues = *trends;
+                foundTrend = true;
+            }
         }
     } else {
         values = m_dots->getValueRange(found, QCP::sdBoth, keys);

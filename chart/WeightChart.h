@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartColors.h"
+#include "WeightChartExtremes.h"
 #include "WeightTrend.h"
 
 #include <qcustomplot.h>
@@ -41,8 +42,11 @@ public:
     static constexpr int kPickRadius = 8; // pixels around a dot that count as on it
     static constexpr int kEdgeRoom = 10; // pixels beyond the window's ends: the ring is 12 across
     static constexpr int kShortestDays = 7;
-    // Records in view a pixel column above which the graphs hold only what is drawn.
+    // Records in view a pixel column above which the graphs hold only what
+    // is drawn, when there are at least kThinnedFrom of them: fewer take
+    // little room, and the plot samples them sooner than they are worked out.
     static constexpr double kThinnedAbove = 4;
+    static constexpr qsizetype kThinnedFrom = 100000;
 
     explicit WeightChart(QWidget* parent = nullptr);
 
@@ -93,9 +97,10 @@ public:
     // stays on screen only.
     void drawOn(QCPPainter* painter, int width, int height);
 
-    // Records in view a pixel column above which the graphs hold only what
-    // is drawn of them; infinity keeps every record in them.
-    void setThinnedAbove(double recordsPerColumn);
+    // Records in view a pixel column above which, and records in view from
+    // which, the graphs hold only what is drawn of them; infinity keeps every
+    // record in them.
+    void setThinnedAbove(double recordsPerColumn, qsizetype fromRecords = kThinnedFrom);
     // The graphs hold only what is drawn, not every record around the view.
     bool isThinned() const { return m_thinned; }
 
@@ -150,6 +155,7 @@ private:
     QDate lastDate() const;
 
     WeightTrend m_trend;
+    WeightChartExtremes m_extremes; // of m_trend
     std::optional<double> m_goalKg;
     ChartColors m_colors;
     DotGraph* m_dots = nullptr;
@@ -165,6 +171,7 @@ private:
     QCPRange m_window;
     QCPRange m_filled; // the keys the graphs' data cover; none while empty
     double m_thinnedAbove = kThinnedAbove;
+    qsizetype m_thinnedFrom = kThinnedFrom;
     bool m_thinned = false;
     // What the thinned graphs were last worked out for: both axes' ranges and the plot's place.
     std::tuple<QCPRange, QCPRange, QRect> m_thinnedFor;

@@ -16,9 +16,10 @@ namespace {
 
 constexpr double kEvery = std::numeric_limits<double>::infinity();
 
-// Thirty years of one to three records a day, a weight wandering between
-// 50 and 95 kg with now and then one far off, and gaps of one to five weeks.
-QList<WeightPoint> longLog()
+// Years of one to three records a day up to 2026-12-20, a weight wandering
+// between 50 and 95 kg with now and then one far off, and gaps of one to
+// five weeks.
+QList<WeightPoint> longLog(int years)
 {
     QList<WeightPoint> points;
     quint32 seed = 20240611;
@@ -28,7 +29,7 @@ QList<WeightPoint> longLog()
     };
     double kg = 72;
     qint64 row = 0;
-    for (QDate day(1996, 1, 1); day < QDate(2026, 12, 21);) {
+    for (QDate day(2027 - years, 1, 1); day < QDate(2026, 12, 21);) {
         const int records = 1 + int(next() % 3);
         for (int r = 0; r < records; ++r) {
             kg = std::clamp(kg + (double(next() % 1000) - 500) / 500, 50.0, 95.0);
@@ -63,9 +64,10 @@ private slots:
     void savedPictureIsTheWholePicture_data();
     void savedPictureIsTheWholePicture();
     void zoomingInHoldsEveryRecordAgain();
+    void thinnedOnlyOverManyRecords();
 
 private:
-    void start(const QSize& size);
+    void start(const QSize& size, bool twoHundredYears = false);
     // Shows the window at most a little above the thinning: some five records a pixel column.
     void showJustAboveThinning();
     Drawn drawn(double thinnedAbove);
@@ -73,14 +75,18 @@ private:
     void settle();
     static QString differences(const QImage& a, const QImage& b);
 
-    QList<WeightPoint> m_points = longLog();
+    // Thirty years: some ten days a pixel column in 全期間. Two hundred: more
+    // than the trend's line is summed up in, a stretch of days within a column.
+    QList<WeightPoint> m_points;
+    const QList<WeightPoint> m_thirtyYears = longLog(30);
+    const QList<WeightPoint> m_twoHundredYears = longLog(200);
     std::unique_ptr<WeightChart> m_chart;
 };
 
 void TestChartThinning::initTestCase()
 {
     QVERIFY2(!qgetenv("QT_SCALE_FACTOR").isEmpty(), "run with QT_SCALE_FACTOR set");
-    QVERIFY(m_points.size() > 15000);
+    QVERIFY(m_thirtyYears.size() > 15000);
 }
 
 void TestChartThinning::init()
@@ -93,8 +99,9 @@ void TestChartThinning::cleanup()
     m_chart.reset();
 }
 
-void TestChartThinning::start(const QSize& size)
+void TestChartThinning::start(const QSize& size, bool twoHundredYears)
 {
+    m_points = twoHundredYears ? m_twoHundredYears : m_thirtyYears;
     m_chart->resize(size);
     m_chart->setTrend(WeightTrend(m_points));
     m_chart->show();
@@ -106,7 +113,7 @@ void TestChartThinning::start(const QSize& size)
 void TestChartThinning::showJustAboveThinning()
 {
     // Around the middle of the log, so that there are records beyond both ends.
-    const double middle = WeightChart::keyOf(QDate(2011, 6, 1));
+    const double middle = WeightChart::keyOf(m_points[m_points.size() / 2].date);
     const double wanted = (WeightChart::kThinnedAbove + 0.5) * m_chart->axisRect()->width();
     double half = 86400 * 100;
     for (;; half *= 1.05) {
@@ -131,7 +138,7 @@ void TestChartThinning::settle()
 
 Drawn TestChartThinning::drawn(double thinnedAbove)
 {
-    m_chart->setThinnedAbove(thinnedAbove);
+    m_chart->setThinnedAbove(thinnedAbove, 0);
     settle();
     return {m_chart->grab().toImage(), m_chart->yAxis->range(), static_cast<DotGraph*>(m_chart->graph(0))->look(),
             m_chart->isThinned()};
@@ -162,9 +169,11 @@ void TestChartThinning::thinnedPictureIsTheWholePicture_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("twoHundredYears");
     for (const QSize& size : {QSize(900, 520), QSize(1370, 760)}) {
-        QTest::addRow("全期間 %dx%d", size.width(), size.height()) << size << true;
-        QTest::addRow("just above %dx%d", size.width(), size.height()) << size << false;
+        QTest::addRow("全期間 %dx%d", size.width(), size.height()) << size << true << false;
+        QTest::addRow("just above %dx%d", size.width(), size.height()) << size << false << false;
+        QTest::addRow("200 years 全期間 %dx%d", size.width(), size.height()) << size << true << true;
     }
 }
 
@@ -172,7 +181,8 @@ void TestChartThinning::thinnedPictureIsTheWholePicture()
 {
     QFETCH(QSize, size);
     QFETCH(bool, all);
-    start(size);
+    QFETCH(bool, twoHundredYears);
+    start(size, twoHundredYears);
     if (all)
         m_chart->showRange(WeightChart::Range::All);
     else
@@ -199,7 +209,8 @@ void TestChartThinning::clickFindsTheSameRecordThinned()
 {
     QFETCH(QSize, size);
     QFETCH(bool, all);
-    start(size);
+    QFETCH(bool, twoHundredYears);
+    start(size, twoHundredYears);
     if (all)
         m_chart->showRange(WeightChart::Range::All);
     else
@@ -212,7 +223,7 @@ void TestChartThinning::clickFindsTheSameRecordThinned()
         for (int j = 1; j < 6; ++j)
             places << QPointF(x, plot.top() + plot.height() * j / 6.0);
     }
-    m_chart->setThinnedAbove(WeightChart::kThinnedAbove);
+    m_chart->setThinnedAbove(WeightChart::kThinnedAbove, 0);
     settle();
     QVERIFY(m_chart->isThinned());
     const qsizetype count = m_chart->trend().pointCount();
@@ -243,18 +254,21 @@ void TestChartThinning::savedPictureIsTheWholePicture_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<double>("scale");
-    QTest::addRow("page 1600x1000") << QSize(1600, 1000) << 1.0;
-    QTest::addRow("file 700x400 at twice") << QSize(700, 400) << 2.0;
+    QTest::addColumn<bool>("twoHundredYears");
+    QTest::addRow("page 1600x1000") << QSize(1600, 1000) << 1.0 << false;
+    QTest::addRow("file 700x400 at twice") << QSize(700, 400) << 2.0 << false;
+    QTest::addRow("200 years, page 1600x1000") << QSize(1600, 1000) << 1.0 << true;
 }
 
 void TestChartThinning::savedPictureIsTheWholePicture()
 {
     QFETCH(QSize, size);
     QFETCH(double, scale);
-    start(QSize(900, 520));
+    QFETCH(bool, twoHundredYears);
+    start(QSize(900, 520), twoHundredYears);
     m_chart->showRange(WeightChart::Range::All);
     const auto saved = [&](double thinnedAbove) {
-        m_chart->setThinnedAbove(thinnedAbove);
+        m_chart->setThinnedAbove(thinnedAbove, 0);
         settle();
         QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
@@ -277,6 +291,7 @@ void TestChartThinning::savedPictureIsTheWholePicture()
 void TestChartThinning::zoomingInHoldsEveryRecordAgain()
 {
     start(QSize(900, 520));
+    m_chart->setThinnedAbove(WeightChart::kThinnedAbove, 0);
     m_chart->showRange(WeightChart::Range::All);
     QVERIFY(m_chart->isThinned());
     m_chart->replot(QCustomPlot::rpImmediateRefresh);
@@ -293,6 +308,20 @@ void TestChartThinning::zoomingInHoldsEveryRecordAgain()
     // Wheel back out to the whole log: thinned again.
     m_chart->showRange(WeightChart::Range::All);
     QVERIFY(m_chart->isThinned());
+}
+
+void TestChartThinning::thinnedOnlyOverManyRecords()
+{
+    // Thirty years are few enough for the graphs to hold them all; two
+    // hundred in view are not, nor a quarter of them.
+    start(QSize(900, 520));
+    m_chart->showRange(WeightChart::Range::All);
+    QVERIFY(!m_chart->isThinned());
+    start(QSize(900, 520), true);
+    m_chart->showRange(WeightChart::Range::All);
+    QVERIFY(m_chart->isThinned());
+    m_chart->showRange(WeightChart::Range::Year);
+    QVERIFY(!m_chart->isThinned());
 }
 
 QTEST_MAIN(TestChartThinning)
