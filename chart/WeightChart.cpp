@@ -273,24 +273,77 @@ void WeightChart::thinForDrawing()
     thinTrendLine(xAxis->range());
 }
 
+double WeightChart::columnStartOf(double key) const
+{
+    // As the plot's sampling parts keys into columns: from the pixel under
+    // the first key of each, one pixel on.
+    return xAxis->pixelToCoord(int(xAxis->coordToPixel(key)));
+}
+
+double WeightChart::columnWidthFrom(double start) const
+{
+    return std::abs(start - xAxis->pixelToCoord(xAxis->coordToPixel(start) + 1));
+}
+
 void WeightChart::thinDots(const QCPRange& keys)
 {
     // The records the plot would look at: those in view and the one beyond
     // either end. The sampling of dots picks among the records of a pixel
     // column by their count and place in it, which a copy of fewer would
     // change: it is asked for what it draws of them all, and that is held
-    // and drawn as it is. Their copy lives only while it is asked.
+    // and drawn as it is.
     const qsizetype from = std::max<qsizetype>(0, firstIndexBeyond(keys.lower, true) - 1);
     const qsizetype to = std::min(m_trend.pointCount(), firstIndexBeyond(keys.upper, false) + 1);
-    {
+    m_dots->setAdaptiveSampling(true);
+    const auto sampled = [&](const QVector<QCPGraphData>& dots) {
+        m_dots->data()->set(dots, true);
+        return m_dots->drawnDots();
+    };
+    // It is asked a part of whole columns at a time, so that no copy of them
+    // all is made: a part samples as the whole would while it begins a
+    // column as the whole does, to the bit, and holds two records a pixel
+    // or more, as the whole must for the plot to sample it at all.
+    const auto samples = [&](const QVector<QCPGraphData>& dots) {
+        const double span = std::abs(xAxis->coordToPixel(dots.constFirst().key) - xAxis->coordToPixel(dots.constLast().key));
+        return double(dots.size()) >= 2 * span + 4;
+    };
+    constexpr qsizetype kPart = 1 << 14;
+    QVector<QCPGraphData> drawn;
+    bool inParts = to - from > 2 * kPart;
+    if (inParts) {
+        const double width = columnWidthFrom(columnStartOf(keyOfPoint(from)));
+        const double span = std::abs(xAxis->coordToPixel(keyOfPoint(from)) - xAxis->coordToPixel(keyOfPoint(to - 1)));
+        inParts = double(to - from) >= 2 * span + 4;
+        QVector<QCPGraphData> part;
+        part.reserve(kPart + kPart / 2);
+        for (qsizetype i = from; inParts && i < to;) {
+            double start = columnStartOf(keyOfPoint(i));
+            if (columnWidthFrom(start) != width) {
+                inParts = false;
+                break;
+            }
+            part.clear();
+            for (; i < to; ++i) {
+                const double key = keyOfPoint(i);
+                if (key >= start + width) {
+                    if (part.size() >= kPart && to - i >= kPart)
+                        break;
+                    start = columnStartOf(key);
+                }
+                part.append({key, m_trend.weightAt(i)});
+            }
+            inParts = samples(part);
+            if (inParts)
+                drawn += sampled(part);
+        }
+    }
+    if (!inParts) {
         QVector<QCPGraphData> dots;
         dots.reserve(to - from);
         for (qsizetype i = from; i < to; ++i)
             dots.append({keyOfPoint(i), m_trend.weightAt(i)});
-        m_dots->setAdaptiveSampling(true);
-        m_dots->data()->set(dots, true);
+        drawn = sampled(dots);
     }
-    const QVector<QCPGraphData> drawn = m_dots->drawnDots();
     m_dots->data()->set(drawn, true);
     m_dots->data()->squeeze();
     m_dots->setAdaptiveSampling(false);
@@ -325,7 +378,6 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
     // point is drawn as it is. Those four of each column, with every mark of
     // a gap, are drawn alike. Columns are parted further at the ends of the
     // view, so that the weights in it keep their extremes.
-    const auto columnStart = [&](double key) { return xAxis->pixelToCoord(int(xAxis->coordToPixel(key))); };
     QVector<QCPGraphData> kept;
     qsizetype seen = 0;
     double firstKey = 0;
@@ -356,14 +408,14 @@ void WeightChart::thinTrendLine(const QCPRange& keys)
     const auto add = [&](const QCPGraphData& p, qsizetype at) {
         if (at == 0) {
             firstKey = p.key;
-            start = columnStart(p.key);
-            width = std::abs(start - xAxis->pixelToCoord(xAxis->coordToPixel(start) + 1));
+            start = columnStartOf(p.key);
+            width = columnWidthFrom(start);
         }
         lastKey = p.key;
         const int pSide = p.key < keys.lower ? 0 : p.key > keys.upper ? 2 : 1;
         if (p.key >= start + width && at > 0) {
             flush();
-            start = columnStart(p.key);
+            start = columnStartOf(p.key);
         } else if (pSide != side || qIsNaN(p.value)) {
             flush();
         }

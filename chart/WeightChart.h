@@ -137,6 +137,10 @@ private:
     template<class Take>
     void forEachLinePoint(qsizetype firstDay, qsizetype lastDay, Take&& take) const;
     void thinForDrawing();
+    // Where the pixel column of the plot's sampling that key begins starts,
+    // and how wide one from start is, in keys.
+    double columnStartOf(double key) const;
+    double columnWidthFrom(double start) const;
     void thinDots(const QCPRange& keys);
     void thinTrendLine(const QCPRange& keys);
     double keyOfPoint(qsizetype index) const;

@@ -68,6 +68,8 @@ private slots:
 
 private:
     void start(const QSize& size, bool twoHundredYears = false);
+    // The chart at the row's size over its log in its view.
+    void startAsTheRowSays();
     // Shows the window at most a little above the thinning: some five records a pixel column.
     void showJustAboveThinning();
     Drawn drawn(double thinnedAbove);
@@ -108,6 +110,18 @@ void TestChartThinning::start(const QSize& size, bool twoHundredYears)
     QVERIFY(QTest::qWaitForWindowExposed(m_chart.get()));
     QCOMPARE(m_chart->devicePixelRatioF(), qgetenv("QT_SCALE_FACTOR").toDouble());
     settle();
+}
+
+void TestChartThinning::startAsTheRowSays()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, all);
+    QFETCH(bool, twoHundredYears);
+    start(size, twoHundredYears);
+    if (all)
+        m_chart->showRange(WeightChart::Range::All);
+    else
+        showJustAboveThinning();
 }
 
 void TestChartThinning::showJustAboveThinning()
@@ -179,14 +193,7 @@ void TestChartThinning::thinnedPictureIsTheWholePicture_data()
 
 void TestChartThinning::thinnedPictureIsTheWholePicture()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, all);
-    QFETCH(bool, twoHundredYears);
-    start(size, twoHundredYears);
-    if (all)
-        m_chart->showRange(WeightChart::Range::All);
-    else
-        showJustAboveThinning();
+    startAsTheRowSays();
     const Drawn thinned = drawn(WeightChart::kThinnedAbove);
     const Drawn every = drawn(kEvery);
     QVERIFY(thinned.thinned);
@@ -207,14 +214,7 @@ void TestChartThinning::clickFindsTheSameRecordThinned_data()
 
 void TestChartThinning::clickFindsTheSameRecordThinned()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, all);
-    QFETCH(bool, twoHundredYears);
-    start(size, twoHundredYears);
-    if (all)
-        m_chart->showRange(WeightChart::Range::All);
-    else
-        showJustAboveThinning();
+    startAsTheRowSays();
     // On dots, beside them and between them, across the plot.
     const QRect plot = m_chart->axisRect()->rect();
     QList<QPointF> places;
