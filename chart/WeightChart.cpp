@@ -300,9 +300,12 @@ void WeightChart::thinDots(const QCPRange& keys)
         return m_dots->drawnDots();
     };
     // It is asked a part of whole columns at a time, so that no copy of them
-    // all is made: a part samples as the whole would while it begins a
-    // column as the whole does, to the bit, and holds two records a pixel
-    // or more, as the whole must for the plot to sample it at all.
+    // all is made. A part samples as the whole would while it parts its
+    // records into the same columns and holds two records a pixel or more,
+    // as the whole must for the plot to sample it at all. Its columns are
+    // one pixel wide from its own first, which the last bits of a wide view's
+    // keys may tell apart from the whole's: each column's end is tried with
+    // both, and where they differ the whole is asked at once.
     const auto samples = [&](const QVector<QCPGraphData>& dots) {
         const double span = std::abs(xAxis->coordToPixel(dots.constFirst().key) - xAxis->coordToPixel(dots.constLast().key));
         return double(dots.size()) >= 2 * span + 4;
@@ -318,21 +321,23 @@ void WeightChart::thinDots(const QCPRange& keys)
         part.reserve(kPart + kPart / 2);
         for (qsizetype i = from; inParts && i < to;) {
             double start = columnStartOf(keyOfPoint(i));
-            if (columnWidthFrom(start) != width) {
-                inParts = false;
-                break;
-            }
+            const double partWidth = columnWidthFrom(start);
             part.clear();
             for (; i < to; ++i) {
                 const double key = keyOfPoint(i);
-                if (key >= start + width) {
+                const bool next = key >= start + width;
+                if (next != (key >= start + partWidth)) {
+                    inParts = false;
+                    break;
+                }
+                if (next) {
                     if (part.size() >= kPart && to - i >= kPart)
                         break;
                     start = columnStartOf(key);
                 }
                 part.append({key, m_trend.weightAt(i)});
             }
-            inParts = samples(part);
+            inParts = inParts && samples(part);
             if (inParts)
                 drawn += sampled(part);
         }
