@@ -11,7 +11,10 @@
 // - the peak memory of a process that opens the history window and waits
 //   until the whole log is in its chart, above that of one over a
 //   one-record log, beside the log's own size (the aim: at most 1.5 times);
-//   each in a child process of its own, its peak resident set from wait4.
+//   each in a child process of its own, its peak resident set from wait4;
+//   and the same for a window then switched to 全期間 and painted so;
+// - the repaint of the chart in its 全期間 view as it stands, and after a
+//   wheel step in and out again there;
 // - the window's first paint over 1,000,000 records beside its aim: twice
 //   that over one record plus the floor of finding every line end of the
 //   log in memory, medians of a few openings each.
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTemporaryDir>
@@ -136,6 +140,32 @@ void timeZoom(benchmark::State& state, WeightChart* plot)
         step = -step;
     }
     state.counters["records"] = double(state.range(0));
+}
+
+// The chart over the log's points, shown in its 全期間 view and painted.
+std::unique_ptr<HistoryChart> chartOfAll(qint64 count)
+{
+    auto chart = std::make_unique<HistoryChart>();
+    chart->resize(900, 500);
+    chart->setPoints(pointsOf(count));
+    chart->chart()->showRange(WeightChart::Range::All);
+    chart->show();
+    QCoreApplication::processEvents();
+    return chart;
+}
+
+void BM_ChartAllRepaint(benchmark::State& state)
+{
+    const std::unique_ptr<HistoryChart> chart = chartOfAll(state.range(0));
+    for (auto _ : state)
+        chart->chart()->replot(QCustomPlot::rpImmediateRefresh);
+    state.counters["records"] = double(state.range(0));
+}
+
+void BM_ChartAllZoomRepaint(benchmark::State& state)
+{
+    const std::unique_ptr<HistoryChart> chart = chartOfAll(state.range(0));
+    timeZoom(state, chart->chart());
 }
 
 void BM_ChartZoomRepaint(benchmark::State& state)
@@ -286,14 +316,30 @@ int openWholeAndQuit(const QString& path, qsizetype records)
     return 0;
 }
 
+// The same, then shows the whole log (全期間) and ends once that is painted.
+int openWholeShowAllAndQuit(const QString& path, qsizetype records)
+{
+    HistoryWindow window(path);
+    window.show();
+    WeightChart* chart = window.chart()->chart();
+    while (chart->trend().points().size() != records)
+        QCoreApplication::processEvents();
+    const PaintSeen* seen = new PaintSeen(chart);
+    window.chart()->rangeButton(WeightChart::Range::All)->click();
+    while (!seen->painted || chart->activeRange() != WeightChart::Range::All)
+        QCoreApplication::processEvents();
+    return 0;
+}
+
 // The peak resident set of a child that runs openWholeAndQuit over path, in bytes.
-double peakBytesOpening(const QString& path, qint64 records)
+double peakBytesOpening(const QString& path, qint64 records, bool showAll = false)
 {
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     const QByteArray log = QFile::encodeName(path);
     QByteArray count = QByteArray::number(records);
     char peak[] = "--peak-of";
-    char* argv[] = {const_cast<char*>(self.constData()), peak, const_cast<char*>(log.constData()), count.data(),
+    char peakAll[] = "--peak-all-of";
+    char* argv[] = {const_cast<char*>(self.constData()), showAll ? peakAll : peak, const_cast<char*>(log.constData()), count.data(),
                     nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0)
@@ -306,14 +352,14 @@ double peakBytesOpening(const QString& path, qint64 records)
     return double(usage.ru_maxrss) * 1024; // KiB on Linux
 }
 
-void BM_WindowPeakMemory(benchmark::State& state)
+void peakMemory(benchmark::State& state, bool showAll)
 {
     const QString one = BenchLogs::logOf(1, true);
     const QString path = BenchLogs::logOf(state.range(0), true);
     double above = 0;
     for (auto _ : state) {
-        const double base = peakBytesOpening(one, 1);
-        const double peak = peakBytesOpening(path, state.range(0));
+        const double base = peakBytesOpening(one, 1, showAll);
+        const double peak = peakBytesOpening(path, state.range(0), showAll);
         if (base <= 0 || peak <= 0) {
             state.SkipWithError("the child did not open the window");
             return;
@@ -329,11 +375,26 @@ void BM_WindowPeakMemory(benchmark::State& state)
     state.counters["B_per_record"] = above / double(state.range(0));
 }
 
+void BM_WindowPeakMemory(benchmark::State& state)
+{
+    peakMemory(state, false);
+}
+
+// The window as above, switched to 全期間 once the whole log is in: every
+// record of the log in view at once.
+void BM_WindowAllPeakMemory(benchmark::State& state)
+{
+    peakMemory(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_WindowPeakMemory)->Arg(36500)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowAllPeakMemory)->Arg(36500)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartZoomRepaint)->Arg(1)->Arg(36500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAllRepaint)->Arg(1)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAllZoomRepaint)->Arg(1)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParse)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // Ten records already fill the table's rows in view and put dots across the chart.
 BENCHMARK(BM_WindowFirstPaint)->Arg(1)->Arg(10)->Arg(3650)->Arg(36500)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -355,6 +416,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--peak-of") == 0)
         return openWholeAndQuit(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong());
+    if (argc == 4 && qstrcmp(argv[1], "--peak-all-of") == 0)
+        return openWholeShowAllAndQuit(QFile::decodeName(argv[2]), QByteArray(argv[3]).toLongLong());
     {
         // Fonts, styles and the plot's first layout are loaded once per process:
         // not the cost of any one log.

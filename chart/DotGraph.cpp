@@ -31,8 +31,23 @@ DotGraph::Look DotGraph::lookFor(qsizetype count, double pixels)
 DotGraph::Look DotGraph::look() const
 {
     const QCPRange keys = keyAxis()->range();
-    const qsizetype count = mDataContainer->findEnd(keys.upper, false) - mDataContainer->findBegin(keys.lower, false);
+    const qsizetype count = m_countIn ? m_countIn(keys)
+                                      : mDataContainer->findEnd(keys.upper, false) - mDataContainer->findBegin(keys.lower, false);
     return lookFor(count, keyAxis()->axisRect()->width());
+}
+
+QVector<QCPGraphData> DotGraph::drawnDots() const
+{
+    QVector<QCPGraphData> drawn;
+    getOptimizedScatterData(&drawn, mDataContainer->constBegin(), mDataContainer->constEnd());
+    return drawn;
+}
+
+void DotGraph::draw(QCPPainter* painter)
+{
+    if (m_beforeDraw)
+        m_beforeDraw();
+    QCPGraph::draw(painter);
 }
 
 const QPixmap& DotGraph::pixmapFor(const Look& look, double ratio) const

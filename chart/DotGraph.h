@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
 #include <map>
 
 // The records as dots. Each dot on screen is a copy of one pixmap, drawn once
@@ -24,10 +25,18 @@ public:
     void setColor(const QColor& color);
     // How the dots look when count of them share pixels of width.
     static Look lookFor(qsizetype count, double pixels);
-    // How they look in the range shown now.
+    // How they look in the range shown now, by the records in it as
+    // countIn tells them: the graph may hold only the dots drawn.
     Look look() const;
+    void setCounter(std::function<qsizetype(const QCPRange& keys)> countIn) { m_countIn = std::move(countIn); }
+    // Called before each drawing, to fill the graph for what it draws.
+    void setBeforeDraw(std::function<void()> before) { m_beforeDraw = std::move(before); }
+    // The dots the library's sampling draws of those held now, at the
+    // current scale of both axes; every one with the sampling off.
+    QVector<QCPGraphData> drawnDots() const;
 
 protected:
+    void draw(QCPPainter* painter) override;
     void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
                          const QCPScatterStyle& style) const override;
 
@@ -35,5 +44,7 @@ private:
     const QPixmap& pixmapFor(const Look& look, double ratio) const;
 
     QColor m_color;
+    std::function<qsizetype(const QCPRange&)> m_countIn;
+    std::function<void()> m_beforeDraw;
     mutable std::map<std::pair<int, int>, QPixmap> m_pixmaps; // by diameter and ratio, in hundredths
 };

@@ -12,6 +12,13 @@ void TrendGraph::setColor(const QColor& color)
     setPen(QPen(color, kWidth));
 }
 
+void TrendGraph::draw(QCPPainter* painter)
+{
+    if (m_beforeDraw)
+        m_beforeDraw();
+    QCPGraph::draw(painter);
+}
+
 void TrendGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const
 {
     if (lines.size() < 2 || painter->pen().style() == Qt::NoPen)

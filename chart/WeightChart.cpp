@@ -7,6 +7,7 @@
 #include "DateTicker.h"
 #include "DotGraph.h"
 #include "TrendGraph.h"
+#include "WeightChartExtremes.h"
 #include "TrendSummary.h"
 #include "WeightTicker.h"
 
@@ -15,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -111,6 +113,11 @@ WeightChart::WeightChart(QWidget* parent)
     m_trendLine = new TrendGraph(xAxis, yAxis);
     m_mark = addGraph();
     m_mark->setLineStyle(QCPGraph::lsNone);
+    m_dots->setCounter([this](const QCPRange& keys) {
+        return firstIndexBeyond(keys.upper, false) - firstIndexBeyond(keys.lower, true);
+    });
+    m_dots->setBeforeDraw([this] { thinForDrawing(); });
+    m_trendLine->setBeforeDraw([this] { thinForDrawing(); });
 
     connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &WeightChart::onAxisRangeChanged);
     connect(this, &QCustomPlot::beforeReplot, this, &WeightChart::beforeEachReplot);
@@ -158,6 +165,47 @@ double WeightChart::keyOfPoint(qsizetype index) const
     return keyOf(m_trend.dateAt(index), m_trend.timeAt(index));
 }
 
+qsizetype WeightChart::firstIndexBeyond(double key, bool atKey) const
+{
+    // The points are in date and time order, so their keys are too.
+    qsizetype low = 0;
+    qsizetype high = m_trend.pointCount();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        const double k = keyOfPoint(middle);
+        if (atKey ? k < key : k <= key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+template<class Take>
+void WeightChart::forEachLinePoint(qsizetype firstDay, qsizetype lastDay, Take&& take) const
+{
+    // The trends a stretch of days at a time: a long log's all at once would
+    // be 8 bytes a day more, only to be read once.
+    constexpr qsizetype kDaysAtOnce = 4096;
+    bool any = false;
+    double lastKey = 0;
+    for (qsizetype from = firstDay; from <= lastDay; from += kDaysAtOnce) {
+        const qsizetype end = std::min(lastDay + 1, from + kDaysAtOnce);
+        const QList<double> trends = m_trend.trendsOfDays(from, end);
+        for (qsizetype d = from; d < end; ++d) {
+            // No line across a gap: nothing was measured there, and the trend
+            // after it restarts from the first new record.
+            if (m_trend.afterGap(d) && any && !take((lastKey + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()))
+                return;
+            // Drawn at the day's last record, where the day's weight has been taken in.
+            lastKey = keyOfPoint(m_trend.firstPointOf(d + 1) - 1);
+            any = true;
+            if (!take(lastKey, trends[d - from]))
+                return;
+        }
+    }
+}
+
 void WeightChart::fillShown()
 {
     // What the axis shows and as much again on either side, so that a drag
@@ -168,24 +216,20 @@ void WeightChart::fillShown()
         return;
     m_filled = QCPRange(axis.lower - axis.size(), axis.upper + axis.size());
     const qsizetype count = m_trend.pointCount();
-    // The points are in date and time order, so their keys are too.
-    const auto firstBeyond = [&](double key, bool atKey) {
-        qsizetype low = 0;
-        qsizetype high = count;
-        while (low < high) {
-            const qsizetype middle = low + (high - low) / 2;
-            const double k = keyOfPoint(middle);
-            if (atKey ? k < key : k <= key)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
+    // Far more records in view than pixel columns: what is drawn of them is
+    // worked out before each drawing (see thinForDrawing()).
+    const qsizetype inView = firstIndexBeyond(axis.upper, false) - firstIndexBeyond(axis.lower, true);
+    m_thinned = inView >= m_thinnedFrom && double(inView) > m_thinnedAbove * std::max(1.0, axisPixels());
+    m_thinnedFor = {};
+    m_dots->setAdaptiveSampling(true);
+    if (m_thinned) {
+        m_dots->data()->clear();
+        m_trendLine->data()->clear();
+        return;
+    }
     // One more each side: the trend's line runs on to the edge of the plot.
-    const qsizetype from = std::max<qsizetype>(0, firstBeyond(m_filled.lower, true) - 1);
-    const qsizetype to = std::min(count, firstBeyond(m_filled.upper, false) + 1);
-    m_filledFrom = from;
+    const qsizetype from = std::max<qsizetype>(0, firstIndexBeyond(m_filled.lower, true) - 1);
+    const qsizetype to = std::min(count, firstIndexBeyond(m_filled.upper, false) + 1);
     QVector<QCPGraphData> dots;
     dots.reserve(to - from);
     for (qsizetype i = from; i < to; ++i)
@@ -198,23 +242,269 @@ void WeightChart::fillShown()
         const qsizetype firstDay = std::max<qsizetype>(0, m_trend.dayOfPoint(from) - 1);
         const qsizetype lastDay = std::min(m_trend.dayCount() - 1, m_trend.dayOfPoint(to - 1) + 1);
         line.reserve(lastDay - firstDay + 1);
-        const QList<double> trends = m_trend.trendsOfDays(firstDay, lastDay + 1);
-        for (qsizetype d = firstDay; d <= lastDay; ++d) {
-            // Drawn at the day's last record, where the day's weight has been taken in.
-            const qsizetype next = m_trend.firstPointOf(d + 1);
-            // No line across a gap: nothing was measured there, and the trend
-            // after it restarts from the first new record.
-            if (m_trend.afterGap(d) && !line.isEmpty())
-                line.append({(line.constLast().key + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()});
-            line.append({keyOfPoint(next - 1), trends[d - firstDay]});
-        }
+        forEachLinePoint(firstDay, lastDay, [&](double key, double kg) {
+            line.append({key, kg});
+            return true;
+        });
     }
     m_trendLine->data()->set(line, true);
+}
+
+void WeightChart::setThinnedAbove(double recordsPerColumn, qsizetype fromRecords)
+{
+    m_thinnedAbove = recordsPerColumn;
+    m_thinnedFrom = fromRecords;
+    m_filled = QCPRange();
+    fitValueRange();
+    replot(rpQueuedReplot);
+}
+
+void WeightChart::thinForDrawing()
+{
+    if (!m_thinned)
+        return;
+    // The sampling goes by the pixels under the records: a range or a size
+    // of the plot of its own (a page, a file) takes its own.
+    const std::tuple<QCPRange, QCPRange, QRect> now(xAxis->range(), yAxis->range(), axisRect()->rect());
+    if (now == m_thinnedFor)
+        return;
+    m_thinnedFor = now;
+    thinDots(xAxis->range());
+    thinTrendLine(xAxis->range());
+}
+
+double WeightChart::columnStartOf(double key) const
+{
+    // As the plot's sampling parts keys into columns: from the pixel under
+    // the first key of each, one pixel on.
+    return xAxis->pixelToCoord(int(xAxis->coordToPixel(key)));
+}
+
+double WeightChart::columnWidthFrom(double start) const
+{
+    return std::abs(start - xAxis->pixelToCoord(xAxis->coordToPixel(start) + 1));
+}
+
+void WeightChart::thinDots(const QCPRange& keys)
+{
+    // The records the plot would look at: those in view and the one beyond
+    // either end. The sampling of dots picks among the records of a pixel
+    // column by their count and place in it, which a copy of fewer would
+    // change: it is asked for what it draws of them all, and that is held
+    // and drawn as it is.
+    const qsizetype from = std::max<qsizetype>(0, firstIndexBeyond(keys.lower, true) - 1);
+    const qsizetype to = std::min(m_trend.pointCount(), firstIndexBeyond(keys.upper, false) + 1);
+    m_dots->setAdaptiveSampling(true);
+    const auto sampled = [&](const QVector<QCPGraphData>& dots) {
+        m_dots->data()->set(dots, true);
+        return m_dots->drawnDots();
+    };
+    // It is asked a part of whole columns at a time, so that no copy of them
+    // all is made. A part samples as the whole would while it parts its
+    // records into the same columns and holds two records a pixel or more,
+    // as the whole must for the plot to sample it at all. Its columns are
+    // one pixel wide from its own first, which the last bits of a wide view's
+    // keys may tell apart from the whole's: each column's end is tried with
+    // both, and where they differ the whole is asked at once.
+    const auto samples = [&](const QVector<QCPGraphData>& dots) {
+        const double span = std::abs(xAxis->coordToPixel(dots.constFirst().key) - xAxis->coordToPixel(dots.constLast().key));
+        return double(dots.size()) >= 2 * span + 4;
+    };
+    constexpr qsizetype kPart = 1 << 14;
+    QVector<QCPGraphData> drawn;
+    bool inParts = to - from > 2 * kPart;
+    if (inParts) {
+        const double width = columnWidthFrom(columnStartOf(keyOfPoint(from)));
+        const double span = std::abs(xAxis->coordToPixel(keyOfPoint(from)) - xAxis->coordToPixel(keyOfPoint(to - 1)));
+        inParts = double(to - from) >= 2 * span + 4;
+        QVector<QCPGraphData> part;
+        part.reserve(kPart + kPart / 2);
+        for (qsizetype i = from; inParts && i < to;) {
+            double start = columnStartOf(keyOfPoint(i));
+            const double partWidth = columnWidthFrom(start);
+            part.clear();
+            for (; i < to; ++i) {
+                const double key = keyOfPoint(i);
+                const bool next = key >= start + width;
+                if (next != (key >= start + partWidth)) {
+                    inParts = false;
+                    break;
+                }
+                if (next) {
+                    if (part.size() >= kPart && to - i >= kPart)
+                        break;
+                    start = columnStartOf(key);
+                }
+                part.append({key, m_trend.weightAt(i)});
+            }
+            inParts = inParts && samples(part);
+            if (inParts)
+                drawn += sampled(part);
+        }
+    }
+    if (!inParts) {
+        QVector<QCPGraphData> dots;
+        dots.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i)
+            dots.append({keyOfPoint(i), m_trend.weightAt(i)});
+        drawn = sampled(dots);
+    }
+    m_dots->data()->set(drawn, true);
+    m_dots->data()->squeeze();
+    m_dots->setAdaptiveSampling(false);
+}
+
+void WeightChart::thinTrendLine(const QCPRange& keys)
+{
+    // The points of the line the plot would look at: those in view and the
+    // one beyond either end, starting two days before the first in view so
+    // that the one before it and a gap's mark between are among them.
+    const qsizetype firstInView = firstIndexBeyond(keys.lower, true);
+    const qsizetype lastDay = m_trend.dayCount() - 1;
+    const qsizetype firstDay =
+        std::max<qsizetype>(0, (firstInView < m_trend.pointCount() ? m_trend.dayOfPoint(firstInView) : lastDay) - 2);
+    std::optional<QCPGraphData> before;
+    // Gives take each point the plot would look at; take(point) returns
+    // whether the next is wanted, the one after the view's end is the last.
+    const auto inView = [&](const QCPGraphData& p, auto&& take) {
+        if (p.key < keys.lower) {
+            before = p;
+            return true;
+        }
+        if (before)
+            take(*std::exchange(before, std::nullopt));
+        take(p);
+        return p.key <= keys.upper;
+    };
+
+    // The plot's sampling of a line takes its points a pixel column at a
+    // time, from the pixel under the first of them to one pixel on, and
+    // draws each column's first, lowest, highest and last; a column of one
+    // point is drawn as it is. Those four of each column, with every mark of
+    // a gap, are drawn alike. Columns are parted further at the ends of the
+    // view, so that the weights in it keep their extremes.
+    QVector<QCPGraphData> kept;
+    qsizetype seen = 0;
+    double firstKey = 0;
+    double lastKey = 0;
+    double start = 0;
+    double width = 0;
+    // The part of a column so far: its first, lowest, highest and last
+    // point, each with its place among those seen.
+    struct Kept {
+        qsizetype at = -1;
+        QCPGraphData point;
+    };
+    std::array<Kept, 4> column; // first, lowest, highest, last
+    int side = 0;
+    kept.reserve(qsizetype(4 * std::max(1.0, axisRect()->width() + 2.0)));
+    const auto flush = [&] {
+        if (column[0].at < 0)
+            return;
+        std::array<Kept, 4> inOrder = column;
+        std::sort(inOrder.begin(), inOrder.end(), [](const Kept& a, const Kept& b) { return a.at < b.at; });
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (i == 0 || inOrder[i].at != inOrder[i - 1].at)
+                kept.append(inOrder[i].point);
+        }
+        column[0].at = -1;
+    };
+    // The point at place at among those the plot looks at.
+    const auto add = [&](const QCPGraphData& p, qsizetype at) {
+        if (at == 0) {
+            firstKey = p.key;
+            start = columnStartOf(p.key);
+            width = columnWidthFrom(start);
+        }
+        lastKey = p.key;
+        const int pSide = p.key < keys.lower ? 0 : p.key > keys.upper ? 2 : 1;
+        if (p.key >= start + width && at > 0) {
+            flush();
+            start = columnStartOf(p.key);
+        } else if (pSide != side || qIsNaN(p.value)) {
+            flush();
+        }
+        side = pSide;
+        if (qIsNaN(p.value)) {
+            kept.append(p);
+            return;
+        }
+        const Kept k{at, p};
+        if (column[0].at < 0) {
+            column = {k, k, k, k};
+            return;
+        }
+        if (p.value < column[1].point.value)
+            column[1] = k;
+        else if (p.value > column[2].point.value)
+            column[2] = k;
+        column[3] = k;
+    };
+    const auto take = [&](const QCPGraphData& p) { add(p, seen++); };
+    const auto keyOfDay = [&](qsizetype day) { return keyOfPoint(m_trend.firstPointOf(day + 1) - 1); };
+    QList<double> trends; // those of a stretch of days, from trendsFrom
+    qsizetype trendsFrom = 0;
+    double dayKey = 0;
+    for (qsizetype d = firstDay; d <= lastDay;) {
+        if (d > firstDay && m_trend.afterGap(d)
+            && !inView(QCPGraphData((dayKey + keyOfPoint(m_trend.firstPointOf(d))) / 2, qQNaN()), take))
+            break;
+        constexpr qsizetype kStretch = WeightChartExtremes::kStretch;
+        // A stretch of days within the column so far, in view: its first,
+        // lowest, highest and last day stand for it.
+        if (d % kStretch == 0 && d + kStretch - 1 <= lastDay && column[0].at >= 0 && side == 1 && !before) {
+            const WeightChartExtremes::Stretch& stretch = m_extremes.daysFrom(d);
+            const double endKey = keyOfDay(d + kStretch - 1);
+            if (!stretch.gap && keyOfDay(d) >= keys.lower && endKey <= keys.upper && endKey < start + width) {
+                std::array<std::pair<qsizetype, double>, 4> days = {
+                    {{d, stretch.first}, {stretch.lowAt, stretch.low}, {stretch.highAt, stretch.high},
+                     {d + kStretch - 1, stretch.last}}};
+                std::sort(days.begin(), days.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (qsizetype i = 0; i < 4; ++i) {
+                    if (i == 0 || days[i].first != days[i - 1].first)
+                        add(QCPGraphData(keyOfDay(days[i].first), days[i].second), seen + days[i].first - d);
+                }
+                seen += kStretch;
+                dayKey = endKey;
+                d += kStretch;
+                continue;
+            }
+        }
+        if (d < trendsFrom || d >= trendsFrom + trends.size()) {
+            trendsFrom = d;
+            trends = m_trend.trendsOfDays(d, std::min(lastDay + 1, (d / kStretch + 1) * kStretch));
+        }
+        dayKey = keyOfDay(d);
+        if (!inView(QCPGraphData(dayKey, trends[d - trendsFrom]), take))
+            break;
+        ++d;
+    }
+    if (before && seen == 0)
+        take(*before);
+    flush();
+
+    // The plot samples only where it finds two points or more a pixel on
+    // average: unless both all of them and those kept are well above that,
+    // it draws them all, and is given them all.
+    const double span = std::abs(xAxis->coordToPixel(firstKey) - xAxis->coordToPixel(lastKey));
+    const double sampledFrom = 2 * span + 2;
+    if (double(seen) < sampledFrom + 2 || double(kept.size()) < sampledFrom + 2) {
+        kept.clear();
+        kept.reserve(seen);
+        before.reset();
+        const auto keep = [&](const QCPGraphData& p) { kept.append(p); };
+        forEachLinePoint(firstDay, lastDay, [&](double key, double kg) { return inView(QCPGraphData(key, kg), keep); });
+        if (before && kept.isEmpty())
+            kept.append(*before);
+    }
+    m_trendLine->data()->set(kept, true);
 }
 
 void WeightChart::setTrend(WeightTrend trend)
 {
     m_trend = std::move(trend);
+    m_extremes.reset(&m_trend);
     // Filled again for the window the new records are shown in.
     m_filled = QCPRange();
     m_dots->data()->clear();
@@ -523,9 +813,33 @@ void WeightChart::fitValueRange()
     fillShown();
     const QCPRange keys = xAxis->range();
     bool found = false;
-    QCPRange values = m_dots->getValueRange(found, QCP::sdBoth, keys);
+    QCPRange values;
     bool foundTrend = false;
-    const QCPRange trendValues = m_trendLine->getValueRange(foundTrend, QCP::sdBoth, keys);
+    QCPRange trendValues;
+    if (m_thinned) {
+        // The graphs hold what is drawn at the scale they were last drawn
+        // at: the weights in view from the records themselves.
+        const qsizetype from = firstIndexBeyond(keys.lower, true);
+        const qsizetype to = firstIndexBeyond(keys.upper, false);
+        if (const std::optional<QCPRange> weights = m_extremes.weightsOf(from, to)) {
+            values = *weights;
+            found = true;
+        }
+        if (from < to) {
+            // The days whose point of the line, at their last record, is in view.
+            const qsizetype firstDay = m_trend.dayOfPoint(from);
+            qsizetype lastDay = m_trend.dayOfPoint(to - 1);
+            if (keyOfPoint(m_trend.firstPointOf(lastDay + 1) - 1) > keys.upper)
+                --lastDay;
+            if (const std::optional<QCPRange> trends = m_extremes.trendsOf(firstDay, lastDay + 1)) {
+                trendValues = *trends;
+                foundTrend = true;
+            }
+        }
+    } else {
+        values = m_dots->getValueRange(found, QCP::sdBoth, keys);
+        trendValues = m_trendLine->getValueRange(foundTrend, QCP::sdBoth, keys);
+    }
     if (foundTrend) {
         values = found ? QCPRange(qMin(values.lower, trendValues.lower), qMax(values.upper, trendValues.upper))
                        : trendValues;
@@ -547,18 +861,18 @@ void WeightChart::fitValueRange()
 
 qsizetype WeightChart::pointAt(const QPointF& pos) const
 {
+    // From the records themselves: the graphs may hold only the dots drawn.
     const double low = xAxis->pixelToCoord(pos.x() - kPickRadius);
     const double high = xAxis->pixelToCoord(pos.x() + kPickRadius);
-    const auto data = m_dots->data();
     qsizetype best = -1;
     double bestDistance = kPickRadius * kPickRadius;
-    for (auto it = data->findBegin(qMin(low, high), false); it != data->findEnd(qMax(low, high), false); ++it) {
-        const QPointF at(xAxis->coordToPixel(it->key), yAxis->coordToPixel(it->value));
-        const QPointF d = at - pos;
+    const qsizetype end = firstIndexBeyond(qMax(low, high), false);
+    for (qsizetype i = firstIndexBeyond(qMin(low, high), true); i < end; ++i) {
+        const QPointF d = pixelOf(i) - pos;
         const double distance = d.x() * d.x() + d.y() * d.y();
         if (distance <= bestDistance) {
             bestDistance = distance;
-            best = m_filledFrom + (it - data->constBegin());
+            best = i;
         }
     }
     return best;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ChartColors.h"
+#include "WeightChartExtremes.h"
 #include "WeightTrend.h"
 
 #include <qcustomplot.h>
 
 #include <optional>
+#include <tuple>
 
 class DotGraph;
 class TrendGraph;
@@ -27,6 +29,10 @@ class TrendGraph;
 // the dots are copies of one pixmap (see DotGraph): what is drawn for each of
 // a million records stays cheap. The records are held once, in the trend;
 // the graphs hold only those around the time shown, refilled as it moves.
+// Where many more records are in view than the plot has pixel columns (the
+// whole of a long log), the graphs hold only what the plot's sampling draws
+// of them at the scale and size drawn at, worked out again before a drawing
+// at another: the same picture from a few dots and points a column.
 class WeightChart : public QCustomPlot
 {
     Q_OBJECT
@@ -36,6 +42,11 @@ public:
     static constexpr int kPickRadius = 8; // pixels around a dot that count as on it
     static constexpr int kEdgeRoom = 10; // pixels beyond the window's ends: the ring is 12 across
     static constexpr int kShortestDays = 7;
+    // Records in view a pixel column above which the graphs hold only what
+    // is drawn, when there are at least kThinnedFrom of them: fewer take
+    // little room, and the plot samples them sooner than they are worked out.
+    static constexpr double kThinnedAbove = 4;
+    static constexpr qsizetype kThinnedFrom = 100000;
 
     explicit WeightChart(QWidget* parent = nullptr);
 
@@ -86,6 +97,13 @@ public:
     // stays on screen only.
     void drawOn(QCPPainter* painter, int width, int height);
 
+    // Records in view a pixel column above which, and records in view from
+    // which, the graphs hold only what is drawn of them; infinity keeps every
+    // record in them.
+    void setThinnedAbove(double recordsPerColumn, qsizetype fromRecords = kThinnedFrom);
+    // The graphs hold only what is drawn, not every record around the view.
+    bool isThinned() const { return m_thinned; }
+
 signals:
     void pointClicked(qsizetype row);
     void activeRangeChanged();
@@ -112,6 +130,19 @@ private:
     void beforeEachReplot();
     void fitValueRange();
     void fillShown();
+    // The first record at key (atKey) or after it.
+    qsizetype firstIndexBeyond(double key, bool atKey) const;
+    // Gives take(key, kg) each point of the trend's line over the days
+    // firstDay to lastDay, a NaN between two across a gap, while it returns true.
+    template<class Take>
+    void forEachLinePoint(qsizetype firstDay, qsizetype lastDay, Take&& take) const;
+    void thinForDrawing();
+    // Where the pixel column of the plot's sampling that key begins starts,
+    // and how wide one from start is, in keys.
+    double columnStartOf(double key) const;
+    double columnWidthFrom(double start) const;
+    void thinDots(const QCPRange& keys);
+    void thinTrendLine(const QCPRange& keys);
     double keyOfPoint(qsizetype index) const;
     void drawBands();
     void drawGoal();
@@ -128,6 +159,7 @@ private:
     QDate lastDate() const;
 
     WeightTrend m_trend;
+    WeightChartExtremes m_extremes; // of m_trend
     std::optional<double> m_goalKg;
     ChartColors m_colors;
     DotGraph* m_dots = nullptr;
@@ -142,7 +174,11 @@ private:
     std::pair<int, QString> m_legendWrappedAt; // the width and the entries it was last wrapped for
     QCPRange m_window;
     QCPRange m_filled; // the keys the graphs' data cover; none while empty
-    qsizetype m_filledFrom = 0; // the index in the trend's points of the first dot held
+    double m_thinnedAbove = kThinnedAbove;
+    qsizetype m_thinnedFrom = kThinnedFrom;
+    bool m_thinned = false;
+    // What the thinned graphs were last worked out for: both axes' ranges and the plot's place.
+    std::tuple<QCPRange, QCPRange, QRect> m_thinnedFor;
     Range m_range = Range::Quarter;
     bool m_rangeActive = true;
     bool m_applying = false;
