@@ -29,7 +29,7 @@ Wide power10(int n)
 
 std::optional<qint64> DecimalHundredths(QByteArrayView text, UnitFactor unit)
 {
-    if (qint64 plain = 0; unit.numerator == 1 && unit.decimals == 0 && PlainHundredths(text, plain))
+    if (qint64 plain = 0; unit == kSameUnit && PlainHundredths(text, plain))
         return plain;
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -14,6 +14,8 @@
 struct UnitFactor {
     qint64 numerator = 1;
     int decimals = 0;
+
+    friend constexpr bool operator==(const UnitFactor&, const UnitFactor&) = default;
 };
 
 inline constexpr UnitFactor kSameUnit{1, 0};

@@ -100,7 +100,7 @@ void HealthImport::read(QIODevice& xml, const std::function<void()>& progress, c
             plan.addRefused(row, value.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, detail(valueText));
             continue;
         }
-        row.pounds = factor->numerator == kPoundInKg.numerator && factor->decimals == kPoundInKg.decimals;
+        row.pounds = *factor == kPoundInKg;
         plan.addWeighed(row, *kg, value, *factor);
     }
     if (bounded.tooLarge())

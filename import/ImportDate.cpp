@@ -5,18 +5,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <algorithm>
 
 namespace {
-
-constexpr int kFirstYear = 1900;
-constexpr int kLastYear = 9999;
-
-// A leap second (23:59:60) stays in its minute.
-int secondsOf(int hour, int minute, int second)
-{
-    return (hour * 60 + minute) * 60 + std::min(second, 59);
-}
 
 // Reads the text from the front, one piece at a time.
 class Scan
@@ -135,7 +125,7 @@ std::optional<int> readClock(Scan& scan)
     }
     if (hour > 23 || minute > 59)
         return std::nullopt;
-    return secondsOf(int(hour), int(minute), int(second));
+    return ImportDate::secondsOf(int(hour), int(minute), int(second));
 }
 
 } // namespace
@@ -178,7 +168,7 @@ std::optional<ImportDate> readIso(QByteArrayView text)
     const int minute = twoDigits(t + 14);
     if (hour > 23 || minute > 59)
         return std::nullopt;
-    date.secondOfDay = secondsOf(hour, minute, n == 19 ? twoDigits(t + 17) : 0);
+    date.secondOfDay = ImportDate::secondsOf(hour, minute, n == 19 ? twoDigits(t + 17) : 0);
     return date;
 }
 
@@ -188,7 +178,7 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
 {
     if (std::optional<ImportDate> iso = readIso(text)) {
         iso->day = qint32(CivilDate::julianDay(iso->year, iso->first, iso->second));
-        if (iso->year >= kFirstYear && iso->year <= kLastYear && iso->day != 0)
+        if (iso->year >= ImportDate::kFirstYear && iso->year <= ImportDate::kLastYear && iso->day != 0)
             return iso;
         return std::nullopt;
     }
@@ -216,7 +206,7 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
             const int second = leading == 14 ? number(12, 2) : 0;
             if (hour > 23 || minute > 59 || second > 60)
                 return std::nullopt;
-            date.secondOfDay = secondsOf(hour, minute, second);
+            date.secondOfDay = ImportDate::secondsOf(hour, minute, second);
         }
     } else if (leading == 4) {
         const char separator = scan.peek();
@@ -243,8 +233,8 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
     } else {
         return std::nullopt;
     }
-    if (date.year < kFirstYear || date.year > kLastYear || date.first == 0 || date.second == 0 || date.first > 31
-        || date.second > 31)
+    if (date.year < ImportDate::kFirstYear || date.year > ImportDate::kLastYear || date.first == 0
+        || date.second == 0 || date.first > 31 || date.second > 31)
         return std::nullopt;
     if (!date.orderOpen) {
         date.day = qint32(CivilDate::julianDay(date.year, date.first, date.second));
@@ -269,7 +259,7 @@ std::optional<ImportDate> ImportDate::read(QByteArrayView text, const QTimeZone&
         return std::nullopt;
     if (written == Zone::Utc && date.secondOfDay >= 0 && !date.orderOpen) {
         date = onClock(date.year, date.first, date.second, date.secondOfDay, zone);
-        if (date.year < kFirstYear || date.year > kLastYear)
+        if (date.year < ImportDate::kFirstYear || date.year > ImportDate::kLastYear)
             return std::nullopt;
     }
     return date;
@@ -319,10 +309,9 @@ std::optional<int> japaneseTime(const QRegularExpressionMatch& match, int first)
         // 午前0時 and 午後0時 are how Japanese clocks say midnight and noon; 12 AM/PM as in English.
         hour = hour % 12 + (half == u"午後" || half == u"PM" ? 12 : 0);
     }
-    // A leap second is read as the last second of its minute.
     if (hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
-    return (hour * 60 + minute) * 60 + std::min(second, 59);
+    return ImportDate::secondsOf(hour, minute, second);
 }
 
 QString folded(QStringView text)
@@ -346,7 +335,7 @@ std::optional<ImportDate> ImportDate::readJapanese(QStringView text)
     date.first = quint8(match.captured(2).toInt());
     date.second = quint8(match.captured(3).toInt());
     date.day = qint32(CivilDate::julianDay(year, date.first, date.second));
-    if (year < kFirstYear || year > kLastYear || date.day == 0)
+    if (year < ImportDate::kFirstYear || year > ImportDate::kLastYear || date.day == 0)
         return std::nullopt;
     if (match.hasCaptured(5) && !match.captured(5).isEmpty()) {
         const std::optional<int> seconds = japaneseTime(match, 4);

@@ -19,6 +19,15 @@
 class ImportDate
 {
 public:
+    // The years a date is read in.
+    static constexpr int kFirstYear = 1900;
+    static constexpr int kLastYear = 9999;
+    // A time of day in seconds; a leap second (23:59:60) stays in its minute.
+    static constexpr int secondsOf(int hour, int minute, int second)
+    {
+        return (hour * 60 + minute) * 60 + (second < 59 ? second : 59);
+    }
+
     qint16 year = 0;
     quint8 first = 0;  // the month, or the first number where the order is open
     quint8 second = 0; // the day, or the second

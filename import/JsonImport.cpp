@@ -336,7 +336,7 @@ void Reader::read(const QJsonObject& object, quint32 line)
         m_plan.addRefused(row, text && number.isEmpty() ? Reason::NoWeight : Reason::WeightUnreadable, shown(weight));
         return;
     }
-    row.pounds = unit.numerator == kPoundInKg.numerator && unit.decimals == kPoundInKg.decimals;
+    row.pounds = unit == kPoundInKg;
     m_plan.addWeighed(row, *kg, number, unit);
 }
 

@@ -4,10 +4,8 @@
 
 std::optional<PlainRow> PlainRow::of(const TableColumns& columns, char separator)
 {
-    const bool kilograms = columns.weightUnit.numerator == kSameUnit.numerator
-        && columns.weightUnit.decimals == kSameUnit.decimals;
     if (columns.date < 0 || columns.weight < 0 || columns.unit >= 0 || columns.metric >= 0 || columns.offset >= 0
-        || !kilograms || columns.last() >= columns.count)
+        || columns.weightUnit != kSameUnit || columns.last() >= columns.count)
         return std::nullopt;
     PlainRow reader;
     reader.m_cells.assign(size_t(columns.last()) + 1, Cell::Other);

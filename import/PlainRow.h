@@ -2,12 +2,12 @@
 
 #include "CivilDate.h"
 #include "Hundredths.h"
+#include "ImportDate.h"
 #include "ImportPlan.h"
 #include "ImportRow.h"
 
 #include <QByteArrayView>
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -66,10 +66,7 @@ private:
 // together where it is kept, not first in memory of its own.
 namespace PlainCells {
 
-// Cells as ImportDate reads them: its years, its digits, its seconds of a day.
-// The years ImportDate reads.
-constexpr int kFirstYear = 1900;
-constexpr int kLastYear = 9999;
+// Cells as ImportDate reads them: its digits, its seconds of a day.
 
 inline bool isDigit(char c)
 {
@@ -79,12 +76,6 @@ inline bool isDigit(char c)
 inline int twoDigits(const char* at)
 {
     return (at[0] - '0') * 10 + (at[1] - '0');
-}
-
-// As ImportDate counts a time: a leap second stays in its minute.
-inline int secondsOf(int hour, int minute, int second)
-{
-    return (hour * 60 + minute) * 60 + std::min(second, 59);
 }
 
 // HH:MM at at, with :SS behind it or not; gives where it ends, null when
@@ -114,7 +105,7 @@ inline int secondsOf(int hour, int minute, int second)
     }
     if (hour > 23 || minute > 59 || second > 60)
         return nullptr;
-    seconds = secondsOf(hour, minute, second);
+    seconds = ImportDate::secondsOf(hour, minute, second);
     return at;
 }
 
@@ -135,7 +126,7 @@ inline int secondsOf(int hour, int minute, int second)
         const int year = twoDigits(at) * 100 + twoDigits(at + 2);
         const int month = twoDigits(at + 5);
         const int day = twoDigits(at + 8);
-        const qint64 julian = year >= kFirstYear && year <= kLastYear ? CivilDate::julianDay(year, month, day) : 0;
+        const qint64 julian = year >= ImportDate::kFirstYear && year <= ImportDate::kLastYear ? CivilDate::julianDay(year, month, day) : 0;
         if (julian == 0)
             return nullptr;
         std::memcpy(m_lastDate, at, sizeof m_lastDate);
@@ -249,7 +240,7 @@ inline bool PlainRow::read(QByteArrayView line, quint32 number, ImportPlan& plan
         return false;
     if (height.isEmpty()) {
         cm = 0;
-    } else if (cm < 0 || m_heightUnit.numerator != kSameUnit.numerator || m_heightUnit.decimals != kSameUnit.decimals) {
+    } else if (cm < 0 || m_heightUnit != kSameUnit) {
         const std::optional<qint64> decimal = DecimalHundredths(height, m_heightUnit);
         if (!decimal || *decimal < 0 || *decimal > ImportRow::kMostHeight)
             return false;

@@ -106,7 +106,7 @@ void setWeight(TableColumns& columns, int index, UnitFactor unit)
 {
     columns.weight = index;
     columns.weightUnit = unit;
-    columns.weightPounds = unit.numerator == kPoundInKg.numerator && unit.decimals == kPoundInKg.decimals;
+    columns.weightPounds = unit == kPoundInKg;
 }
 
 std::optional<QByteArray> latin(const QString& cell)
@@ -350,9 +350,9 @@ TableMapping TableColumns::mapping() const
     mapping.unit = unit;
     mapping.weightUnit = weightPounds ? TableMapping::Weight::Pounds : TableMapping::Weight::Kilograms;
     if (height >= 0) {
-        mapping.heightUnit = heightUnit.numerator == kMetreInCm.numerator && heightUnit.decimals == kMetreInCm.decimals
+        mapping.heightUnit = heightUnit == kMetreInCm
             ? TableMapping::Height::Metres
-            : heightUnit.numerator == kInchInCm.numerator && heightUnit.decimals == kInchInCm.decimals
+            : heightUnit == kInchInCm
             ? TableMapping::Height::Inches
             : TableMapping::Height::Centimetres;
     }

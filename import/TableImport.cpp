@@ -3,6 +3,7 @@
 #include "ImportDate.h"
 #include "ImportError.h"
 #include "ImportPlan.h"
+#include "InParts.h"
 #include "LegacyText.h"
 #include "PlainRow.h"
 #include "SourceFile.h"
@@ -11,8 +12,6 @@
 
 #include <QDateTime>
 #include <QList>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <climits>
@@ -318,18 +317,6 @@ private:
     std::exception_ptr m_failed;
     std::vector<std::thread> m_threads;
 };
-
-// The cores this thread may run on: the machine's, or those it was pinned to
-// (taskset, a container's share of them), where more threads than that
-// would only take turns on them.
-unsigned coresToRunOn()
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
-        return unsigned(std::max(1, CPU_COUNT(&cores)));
-    return std::max(1U, std::thread::hardware_concurrency());
-}
 
 // A cell that is not ASCII as a Japanese date or time (2024年1月31日, 7時30分):
 // apart, since few rows need it.
@@ -770,7 +757,7 @@ void LineReader::row(quint32 line, int count, bool ascii)
     if (!unit)
         return refuse(row, Reason::UnitUnknown, weight.unit);
     qint64 plain = 0;
-    const bool isPlain = unit->numerator == 1 && unit->decimals == 0 && PlainHundredths(weight.number, plain);
+    const bool isPlain = *unit == kSameUnit && PlainHundredths(weight.number, plain);
     const std::optional<qint64> kg = isPlain ? std::optional(plain) : DecimalHundredths(weight.number, *unit);
     if (!kg)
         return refuse(row, Reason::WeightUnreadable, weightCell);
@@ -780,7 +767,7 @@ void LineReader::row(quint32 line, int count, bool ascii)
         const Measured height = heightText ? measured(*heightText) : Measured{};
         const auto heightUnit = height.unit.isEmpty() ? std::optional(m_columns.heightUnit)
                                                       : TableColumns::heightUnitNamed(height.unit);
-        const bool heightPlain = heightUnit && heightUnit->numerator == 1 && heightUnit->decimals == 0
+        const bool heightPlain = heightUnit && *heightUnit == kSameUnit
             && PlainHundredths(height.number, plain);
         const std::optional<qint64> cm = heightPlain ? std::optional(plain)
             : heightUnit                             ? DecimalHundredths(height.number, *heightUnit)
@@ -791,7 +778,7 @@ void LineReader::row(quint32 line, int count, bool ascii)
         row.height = quint16(*cm);
     }
     // The preview shows a weight given in pounds as written, too.
-    row.pounds = unit->numerator == kPoundInKg.numerator && unit->decimals == kPoundInKg.decimals;
+    row.pounds = *unit == kPoundInKg;
     m_plan.addWeighed(row, *kg, weight.number, *unit);
 }
 
@@ -957,7 +944,7 @@ void TableImport::read(SourceFile& file, ImportPlan& plan, const ImportOptions& 
     std::optional<LineReader> reader;
     // Once a quoted field has gone on past its line, the rest is read by one reader.
     bool alone = false;
-    const unsigned threads = std::min(coresToRunOn(), kMostThreads);
+    const unsigned threads = std::min(unsigned(CoresToRunOn()), kMostThreads);
     std::unique_ptr<Workers> workers; // made for the first block large enough
 
     // The first lines of block that are not blank, a comment or a "sep=;"

@@ -12,20 +12,20 @@ namespace {
 constexpr qint64 kBytesAPart = 4 << 20;
 constexpr int kMostParts = 8;
 
-int coresAllowed()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
-
 } // namespace
+
+int CoresToRunOn()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+    return int(std::max(1U, std::thread::hardware_concurrency()));
+}
 
 int PartsFor(qint64 bytes)
 {
-    static const int cores = coresAllowed();
+    static const int cores = CoresToRunOn();
     return int(std::clamp<qint64>(bytes / kBytesAPart, 1, std::min(cores, kMostParts)));
 }
 

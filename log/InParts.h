@@ -9,6 +9,11 @@
 // finding its lines, which one core does at memory speed but four do in a
 // quarter of the time.
 
+// The cores this process may run on: the machine's, or those it was pinned
+// to (taskset, a container's share of them), where more threads than that
+// would only take turns on them.
+int CoresToRunOn();
+
 // How many parts a job over bytes is worth: one for a log of a few megabytes,
 // where starting threads costs more than they save; no more than the cores
 // this process may run on.

@@ -39,16 +39,6 @@ bool isDigits(QByteArrayView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A log of many megabytes is read into fresh memory, its pages asked for in
-// one call (PopulateForWriting). Not as large pages: on a virtual machine
-// that hands free memory back to its host, a large page is often one the
-// host has to find again, which made the same opening take 3 ms one time and
-// 70 ms the next.
-void populate(char* data, qint64 length)
-{
-    PopulateForWriting(data, length);
-}
-
 // The dates and times a run of lines names, taken line by line or run after
 // run in file order: whether each is no earlier than the one before it.
 struct MomentRun {
@@ -114,7 +104,11 @@ void LogHistory::readBytes()
     const int parts = size > qint64(std::numeric_limits<quint32>::max()) ? 1 : PartsFor(size);
     if (parts > 1 && readInParts(file, bytes, parts))
         return;
-    populate(bytes.data(), size);
+    // Its pages asked for at once, and not as large pages: on a virtual
+    // machine that hands free memory back to its host, a large page is often
+    // one the host has to find again, which made the same opening take 3 ms
+    // one time and 70 ms the next.
+    PopulateForWriting(bytes.data(), size);
     // Cut short meanwhile by someone writing into it in place: what it held
     // when read is what a change will be checked against.
     bytes.truncate(file.readInto(0, bytes.data(), size));
@@ -145,7 +139,7 @@ bool LogHistory::readInParts(ReadFile& file, QByteArray& bytes, int parts)
         found.reserve((to - from) / kShortestRecord + 1);
         MomentRun run;
         const char* line = part == 0 ? data : nullptr; // the line begun in this part, not yet ended
-        populate(data + from, to - from);
+        PopulateForWriting(data + from, to - from);
         for (qint64 at = from; at < to; at += kBlock) {
             const qint64 length = std::min(kBlock, to - at);
             if (file.readInto(at, data + at, length) < length)
