@@ -299,34 +299,25 @@ private:
 [[gnu::always_inline]] inline void ImportPlan::addRead(quint32 line, qint32 day, qint16 year, quint8 month, quint8 dayOfMonth,
                                 qint32 secondOfDay, qint32 weight, quint16 height)
 {
-    // Rows of a later day or of no body's height, and the first of a part,
-    // the general way.
-    const bool general = day > m_todayDay || (height != 0 && (height < kLeastHeight || height > kMostBodyHeight))
-        || m_parts.empty() || m_partLine.back() != 0;
-    if (general) {
-        ImportRow row;
-        row.line = line;
-        row.day = day;
-        row.weight = weight;
-        row.height = height;
-        row.year = year;
-        row.first = month;
-        row.second = dayOfMonth;
-        row.secondOfDay = secondOfDay;
-        add(row);
-        return;
-    }
     // Made whole, of values the compiler keeps in registers: a row put
     // together field by field in memory of its own first is read back to be
     // copied before those writes are done with, which costs more than the row.
-    m_parts.back().push_back({.line = line,
-                              .day = day,
-                              .weight = weight,
-                              .height = height,
-                              .year = year,
-                              .first = month,
-                              .second = dayOfMonth,
-                              .secondOfDay = secondOfDay});
+    const ImportRow row{.line = line,
+                        .day = day,
+                        .weight = weight,
+                        .height = height,
+                        .year = year,
+                        .first = month,
+                        .second = dayOfMonth,
+                        .secondOfDay = secondOfDay};
+    // Rows of a later day or of no body's height, and the first of a part,
+    // the general way.
+    if (day > m_todayDay || (height != 0 && (height < kLeastHeight || height > kMostBodyHeight)) || m_parts.empty()
+        || m_partLine.back() != 0) {
+        add(row);
+        return;
+    }
+    m_parts.back().push_back(row);
     ++m_rowCount;
     m_readFirst = std::min<qint64>(m_readFirst, day);
     m_readLast = std::max<qint64>(m_readLast, day);
