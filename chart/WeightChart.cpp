@@ -206,6 +206,15 @@ void WeightChart::forEachLinePoint(qsizetype firstDay, qsizetype lastDay, Take&&
     }
 }
 
+QVector<QCPGraphData> WeightChart::dotsOf(qsizetype from, qsizetype to) const
+{
+    QVector<QCPGraphData> dots;
+    dots.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        dots.append({keyOfPoint(i), m_trend.weightAt(i)});
+    return dots;
+}
+
 void WeightChart::fillShown()
 {
     // What the axis shows and as much again on either side, so that a drag
@@ -230,11 +239,7 @@ void WeightChart::fillShown()
     // One more each side: the trend's line runs on to the edge of the plot.
     const qsizetype from = std::max<qsizetype>(0, firstIndexBeyond(m_filled.lower, true) - 1);
     const qsizetype to = std::min(count, firstIndexBeyond(m_filled.upper, false) + 1);
-    QVector<QCPGraphData> dots;
-    dots.reserve(to - from);
-    for (qsizetype i = from; i < to; ++i)
-        dots.append({keyOfPoint(i), m_trend.weightAt(i)});
-    m_dots->data()->set(dots, true);
+    m_dots->data()->set(dotsOf(from, to), true);
 
     // The days of those records, and the one either side of them.
     QVector<QCPGraphData> line;
@@ -342,13 +347,8 @@ void WeightChart::thinDots(const QCPRange& keys)
                 drawn += sampled(part);
         }
     }
-    if (!inParts) {
-        QVector<QCPGraphData> dots;
-        dots.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i)
-            dots.append({keyOfPoint(i), m_trend.weightAt(i)});
-        drawn = sampled(dots);
-    }
+    if (!inParts)
+        drawn = sampled(dotsOf(from, to));
     m_dots->data()->set(drawn, true);
     m_dots->data()->squeeze();
     m_dots->setAdaptiveSampling(false);

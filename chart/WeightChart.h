@@ -132,6 +132,8 @@ private:
     void fillShown();
     // The first record at key (atKey) or after it.
     qsizetype firstIndexBeyond(double key, bool atKey) const;
+    // The dots of the records [from, to).
+    QVector<QCPGraphData> dotsOf(qsizetype from, qsizetype to) const;
     // Gives take(key, kg) each point of the trend's line over the days
     // firstDay to lastDay, a NaN between two across a gap, while it returns true.
     template<class Take>
