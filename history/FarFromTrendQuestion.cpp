@@ -17,7 +17,7 @@ QString FarFromTrendQuestion::text(const QString& weight, double trendKg)
 bool FarFromTrendQuestion::confirmed(QWidget* parent, const LogHistory& log, QDate day, double kg,
                                      const QString& weight)
 {
-    const std::optional<double> around = TrendCheck::trendAround(WeightTrend(HistoryPoints(log)), day);
+    const std::optional<double> around = TrendCheck::trendAround(HistoryTrend(log), day);
     if (!around || !TrendCheck::isFar(kg, *around))
         return true;
     return MessageBox::ask(parent, kCaption, text(weight, *around));

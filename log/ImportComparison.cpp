@@ -49,7 +49,7 @@ ImportComparison::ImportComparison(ImportPlan&& plan, const LogHistory& log, flo
     const LogPlacement placement(log, records, fallbackHeightCm);
     // The weights are held against the trend of the log as it is (TrendCheck,
     // as for a correction), one lookup a day.
-    const WeightTrend trend = log.rowCount() > 0 ? WeightTrend(HistoryPoints(log)) : WeightTrend();
+    const WeightTrend trend = HistoryTrend(log);
     const auto nearTrend = [&trend](QDate day) -> std::optional<double> {
         const qsizetype at = trend.firstDayAfter(day.addDays(-1)); // the first day from day on
         const qint64 julian = day.toJulianDay();
